@@ -34,3 +34,14 @@ function(qor_add_tests target)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300)
 endfunction()
+
+# qor_add_fuzzer(<target> SOURCES <files...> LIBS <libs...>)
+# A libFuzzer program; its seed corpus is fuzz/corpus/<target>/ (committed, small, valid inputs).
+# scripts/test runs each one for a bounded time on a scratch copy of its corpus.
+function(qor_add_fuzzer target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY QOR_FUZZERS ${target})
+endfunction()

@@ -1,0 +1,163 @@
+#include "platform/sys/UrlOpener.h"
+
+#include <cctype>
+#include <cerrno>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace platform::sys {
+namespace {
+
+std::mutex& launcherMutex()
+{
+    static std::mutex s_mtx;
+    return s_mtx;
+}
+
+Launcher& currentLauncher()
+{
+    static Launcher s_launcher;
+    return s_launcher;
+}
+
+bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// URL characters, less the ones a shell or a quoting mistake would give meaning to ($ ' ").
+bool isPathChar(char c)
+{
+    if (isAsciiAlnum(c))
+        return true;
+    switch (c) {
+    case '-': case '.': case '_': case '~': case ':': case '/': case '?': case '#': case '[': case ']':
+    case '@': case '!': case '&': case '(': case ')': case '*': case '+': case ',': case ';': case '=':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool hasSchemePrefix(std::string_view url, std::string_view scheme)
+{
+    if (url.size() < scheme.size() + 3)
+        return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i])
+            return false;
+    return url.substr(scheme.size(), 3) == "://";
+}
+
+bool isValidPort(std::string_view port)
+{
+    if (port.empty() || port.size() > 5)
+        return false;
+    unsigned value = 0;
+    for (char c : port) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value <= 65535;
+}
+
+// host[:port], with a host name or a bracketed IPv6 address; no user information.
+bool isValidAuthority(std::string_view authority)
+{
+    std::string_view host = authority;
+    std::string_view afterHost;
+    if (!authority.empty() && authority.front() == '[') {
+        const auto close = authority.find(']');
+        if (close == std::string_view::npos || close == 1)
+            return false;
+        for (char c : authority.substr(1, close - 1))
+            if (!isHexDigit(c) && c != ':' && c != '.')
+                return false;
+        afterHost = authority.substr(close + 1);
+    } else {
+        const auto colon = authority.find(':');
+        host = authority.substr(0, colon);
+        afterHost = colon == std::string_view::npos ? std::string_view() : authority.substr(colon);
+        if (host.empty() || host.front() == '-' || host.front() == '.')
+            return false;
+        for (char c : host)
+            if (!isAsciiAlnum(c) && c != '-' && c != '.')
+                return false;
+    }
+    if (afterHost.empty())
+        return true;
+    return afterHost.front() == ':' && isValidPort(afterHost.substr(1));
+}
+
+bool spawnDetached(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return false;
+    // Reap the opener when it ends so it leaves no zombie; the thread touches no shared state.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+} // namespace
+
+bool isOpenableUrl(std::string_view url)
+{
+    std::size_t schemeLength = 0;
+    if (hasSchemePrefix(url, "https"))
+        schemeLength = 5;
+    else if (hasSchemePrefix(url, "http"))
+        schemeLength = 4;
+    else
+        return false;
+    const std::string_view rest = url.substr(schemeLength + 3);
+    const auto authorityEnd = rest.find_first_of("/?#");
+    if (!isValidAuthority(rest.substr(0, authorityEnd)))
+        return false;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (c == '%') {
+            if (i + 2 >= rest.size() || !isHexDigit(rest[i + 1]) || !isHexDigit(rest[i + 2]))
+                return false;
+            i += 2;
+        } else if (!isPathChar(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool openURL(std::string_view url)
+{
+    if (!isOpenableUrl(url))
+        return false;
+    Launcher launcher;
+    {
+        std::lock_guard lock(launcherMutex());
+        launcher = currentLauncher();
+    }
+    const std::vector<std::string> argv = {"xdg-open", std::string(url)};
+    return launcher ? launcher(argv) : spawnDetached(argv);
+}
+
+Launcher setLauncher(Launcher launcher)
+{
+    std::lock_guard lock(launcherMutex());
+    Launcher previous = std::move(currentLauncher());
+    currentLauncher() = std::move(launcher);
+    return previous;
+}
+
+} // namespace platform::sys

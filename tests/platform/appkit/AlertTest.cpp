@@ -1,0 +1,80 @@
+#include "platform/appkit/Alert.h"
+
+#include "platform/Clock.h"
+#include "platform/cf/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace platform::appkit;
+using namespace std::chrono_literals;
+
+class AlertTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto backend = std::make_unique<HeadlessAlertBackend>();
+        backend->setQuiet(true);
+        m_pBackend = backend.get();
+        m_previous = setAlertBackend(std::move(backend));
+    }
+    void TearDown() override
+    {
+        setAlertBackend(std::move(m_previous));
+        platform::cf::RunLoop::current().resetForTests();
+    }
+
+    static AlertDescription yesNo(std::optional<int> defaultTag)
+    {
+        return {"Caption", "Message", {{"Yes", 2}, {"No", 3}}, defaultTag, AlertStyle::Warning};
+    }
+
+    HeadlessAlertBackend* m_pBackend = nullptr;
+    std::unique_ptr<AlertBackend> m_previous;
+};
+
+TEST_F(AlertTest, AnswersComeFromTheQueueThenFromTheDefaultButton)
+{
+    m_pBackend->pushAnswer(2);
+    m_pBackend->pushAnswer([](const AlertDescription& a) { return a.buttons.back().tag; });
+    EXPECT_EQ(runModalAlert(yesNo(3)), 2);
+    EXPECT_EQ(runModalAlert(yesNo(3)), 3);
+    // Queue empty: Return presses the default button, or the first when there is none.
+    EXPECT_EQ(runModalAlert(yesNo(3)), 3);
+    EXPECT_EQ(runModalAlert(yesNo(std::nullopt)), 2);
+    EXPECT_EQ(runModalAlert(yesNo(7)), 2);
+    ASSERT_EQ(m_pBackend->shown().size(), 5u);
+    EXPECT_EQ(m_pBackend->shown()[0].buttons, (std::vector<AlertButton>{{"Yes", 2}, {"No", 3}}));
+}
+
+TEST_F(AlertTest, AlertWithoutButtonsIsNotShown)
+{
+    EXPECT_EQ(runModalAlert({"Caption", "Message", {}, std::nullopt, std::nullopt}), -1);
+    EXPECT_TRUE(m_pBackend->shown().empty());
+}
+
+TEST_F(AlertTest, CommonModeWorkGoesOnWhileTheAlertIsOpenButDelayedCallsWait)
+{
+    platform::ManualClock manual;
+    platform::ScopedClock scoped(manual);
+    auto& loop = platform::cf::RunLoop::current();
+    int ticks = 0, delayed = 0;
+    loop.addTimer(0ms, [&] { ++ticks; }, platform::cf::kCommonModes);
+    loop.performAfter(0ms, [&] { ++delayed; });
+    runModalAlert(yesNo(3));
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(delayed, 0);
+    loop.runUntilIdle();
+    EXPECT_EQ(delayed, 1);
+}
+
+TEST(AlertStyle, EveryStyleHasAName)
+{
+    for (auto s : {AlertStyle::Informational, AlertStyle::Warning, AlertStyle::Critical})
+        EXPECT_STRNE(toString(s), "unknown");
+}
+
+} // namespace
