@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/iokit/ServiceRegistry.h"
 #include "platform/iokit/UsbBackend.h"
+#include "platform/iokit/UsbNotifier.h"
 #include "platform/iokit/sim/SimKeyboard.h"
 #include "platform/iokit/sim/SimTransfer.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -13,6 +17,9 @@ namespace platform::iokit {
 
 /// The simulated USB host with its keyboards, in process. Every attach is a new service;
 /// detaching makes the open handles of that attachment answer kIOReturnNoDevice.
+/// Plugging and unplugging can be scheduled on the process clock: due events run whenever
+/// the bus is used and whenever a manual clock moves, so re-enumeration costs no real time.
+/// Subscribers hear of arrivals and removals on their run loops.
 /// One mutex guards the bus; it is never held while calling back into the caller.
 class SimBus final : public UsbBackend, public std::enable_shared_from_this<SimBus> {
 public:
@@ -22,6 +29,11 @@ public:
     ServiceId attach(const SimKeyboardSetup& setup);
     /// Unplugs the keyboard of a USB service; false when it is not attached.
     bool detach(ServiceId usbService);
+    /// The same after `delay` on the process clock.
+    void attachAfter(std::chrono::milliseconds delay, const SimKeyboardSetup& setup);
+    void detachAfter(std::chrono::milliseconds delay, ServiceId usbService);
+    /// Runs the scheduled events that are due now; the bus does this itself on every use.
+    void processDue();
 
     /// The transfers so far, in order.
     std::vector<SimTransfer> transfers() const;
@@ -53,9 +65,21 @@ public:
     std::vector<std::uint8_t> configBlock(const tAttachment& attachment) const;
     void handleClosed();
 
+    ~SimBus() override;
+
 private:
-    SimBus() = default;
+    struct tScheduled {
+        Clock::TimePoint at;
+        std::uint64_t order = 0;
+        std::function<void()> action;  // runs with m_mutex held
+    };
+
+    SimBus();
+    void startWatchingClock();
+    ServiceId attachLocked(const SimKeyboardSetup& setup);
     void detachLocked(tAttachment& attachment);
+    void processDueLocked();
+    void schedule(std::chrono::milliseconds delay, std::function<void()> action);
 
     mutable std::mutex m_mutex;
     ServiceRegistry<std::shared_ptr<tAttachment>> m_services;
@@ -63,7 +87,10 @@ private:
     std::vector<SimTransfer> m_transfers;
     std::uint32_t m_openCount = 0;
     std::uint32_t m_openHandles = 0;
-    std::uint32_t m_transferCount = 0;
+    std::vector<tScheduled> m_scheduled;
+    std::uint64_t m_scheduleOrder = 0;
+    UsbNotifier m_notifier{*this};
+    std::unique_ptr<Clock::Watch> m_pClockWatch;
 };
 
 } // namespace platform::iokit

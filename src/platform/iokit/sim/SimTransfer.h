@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/iokit/IOReturn.h"
 #include "platform/iokit/UsbTypes.h"
 
@@ -16,6 +17,7 @@ struct SimTransfer {
     std::vector<std::uint8_t> outData;  ///< host-to-device data stage
     IOReturn status = kIOReturnSuccess;
     std::uint32_t done = 0;
+    Clock::TimePoint time;  ///< on the process clock
     std::thread::id thread;
 };
 
