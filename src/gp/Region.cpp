@@ -1,0 +1,682 @@
+#include "gp/Region.h"
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+
+namespace Qor::GP {
+
+std::int32_t Region::s_iInitCnt = 0;
+
+namespace {
+
+using Item = Region::Item;
+
+template <class T>
+T* bandEnd(T* band) noexcept
+{
+    T* p = band->next;
+    while (p && p->value.top == band->value.top)
+        p = p->next;
+    return p;
+}
+
+} // namespace
+
+/// Items taken from the pool before an in-place change starts, so that a failing allocation
+/// leaves the region as it was.
+class Region::Spares {
+public:
+    explicit Spares(std::int32_t n)
+    {
+        for (std::int32_t i = 0; i < n; ++i)
+            m_list.append(newItem({}));
+    }
+    Item* take(const Rect& rect) noexcept
+    {
+        Item* item = m_list.first;
+        m_list.unlink(item);
+        item->value = rect;
+        return item;
+    }
+
+private:
+    ItemList m_list;
+};
+
+DA::RegularAllocator& Region::heap() noexcept
+{
+    static constexpr DA::RegularAllocator::Setup setup{
+        .objectSize = sizeof(Item), .firstPacketSlots = 8192, .packetSlotCap = 0x666666, .flags = 0};
+    alignas(DA::RegularAllocator) static unsigned char storage[sizeof(DA::RegularAllocator)];
+    static DA::RegularAllocator* const pool = new (storage) DA::RegularAllocator(setup);
+    return *pool;
+}
+
+static_assert(sizeof(Region::Item) == 32, "the pool is sized for 32-byte items");
+
+bool Region::init() noexcept
+{
+    DA::RegularAllocator& pool = heap();
+    std::lock_guard lock(pool.mutex());
+    if (s_iInitCnt++ == 0 && !pool.isInitialised())
+        pool.init();
+    return true;
+}
+
+void Region::deInit() noexcept
+{
+    DA::RegularAllocator& pool = heap();
+    std::lock_guard lock(pool.mutex());
+    if (s_iInitCnt < 1)
+        return;
+    if (s_iInitCnt-- == 1 && pool.isInitialised())
+        pool.deInit();
+}
+
+Region::Item* Region::newItem(const Rect& rect)
+{
+    DA::RegularAllocator& pool = heap();
+    void* memory = nullptr;
+    {
+        std::lock_guard lock(pool.mutex());
+        memory = pool.allocate(sizeof(Item));
+    }
+    return new (memory) Item{nullptr, nullptr, rect};
+}
+
+void Region::implDeleteItem(Item* item) noexcept
+{
+    if (!item)
+        return;
+    item->~Item();
+    DA::RegularAllocator& pool = heap();
+    std::lock_guard lock(pool.mutex());
+    pool.deallocate(item);
+}
+
+Region::Region(const Region& other)
+{
+    other.copyTo(*this);
+}
+
+Region& Region::operator=(const Region& other)
+{
+    other.copyTo(*this);
+    return *this;
+}
+
+Region& Region::operator=(Region&& other) noexcept
+{
+    expropriate(other);
+    return *this;
+}
+
+void Region::clear() noexcept
+{
+    m_items.releaseAll();
+    m_extents = {};
+}
+
+void Region::appendRect(const Rect& rect)
+{
+    m_items.append(newItem(rect));
+}
+
+void Region::computeExtents() noexcept
+{
+    if (!m_items.first) {
+        m_extents = {};
+        return;
+    }
+    Rect box{m_items.first->value.left, m_items.first->value.top, m_items.first->value.right,
+             m_items.last->value.bottom};
+    for (const Item* p = m_items.first; p; p = p->next) {
+        box.left = std::min(box.left, p->value.left);
+        box.right = std::max(box.right, p->value.right);
+    }
+    m_extents = box;
+}
+
+void Region::copyTo(Region& target) const
+{
+    if (&target == this)
+        return;
+    if (isSingle()) {
+        target.m_items.releaseAll();
+        target.m_extents = m_extents;
+        return;
+    }
+    // Everything that can fail happens before the target changes.
+    Spares spares(std::max(0, m_items.count - target.m_items.count));
+    Item* dst = target.m_items.first;
+    for (const Item* src = m_items.first; src; src = src->next) {
+        if (dst) {
+            dst->value = src->value;
+            dst = dst->next;
+        } else {
+            target.m_items.append(spares.take(src->value));
+        }
+    }
+    while (dst) {
+        Item* next = dst->next;
+        target.m_items.remove(dst);
+        dst = next;
+    }
+    target.m_extents = m_extents;
+}
+
+void Region::expropriate(Region& other) noexcept
+{
+    if (&other == this)
+        return;
+    if (other.isSingle()) {
+        m_items.releaseAll();
+        m_extents = other.m_extents;
+        other.m_items.releaseAll();
+    } else {
+        m_items.expropriate(other.m_items);
+        m_extents = other.m_extents;
+    }
+    other.m_extents = {};
+}
+
+void Region::moveBy(std::int32_t dx, std::int32_t dy) noexcept
+{
+    if (isEmpty())
+        return;
+    m_extents.moveBy(dx, dy);
+    for (Item* p = m_items.first; p; p = p->next)
+        p->value.moveBy(dx, dy);
+}
+
+// --- union and intersection -------------------------------------------------------------
+
+void Region::add(Region& result, const Region& a, const Region& b)
+{
+    const auto copy = [&result](const Region& src) { src.copyTo(result); };
+    if (&a == &b)
+        return copy(a);
+    if (a.isEmpty())
+        return copy(b);
+    if (b.isEmpty())
+        return copy(a);
+    if (a.isSingle() && a.m_extents.contains(b.m_extents))
+        return copy(a);
+    if (b.isSingle() && b.m_extents.contains(a.m_extents))
+        return copy(b);
+    // Built aside and moved in, so an operand can be the result and a failure changes nothing.
+    Region out;
+    operation(out, a, b, &Region::unionOverlapped, true, true);
+    out.computeExtents();
+    result.expropriate(out);
+}
+
+void Region::intersect(Region& result, const Region& a, const Region& b)
+{
+    if (a.isEmpty() || b.isEmpty() || !a.m_extents.intersects(b.m_extents))
+        return result.clear();
+    if (&a == &b)
+        return a.copyTo(result);
+    if (a.isSingle() && b.isSingle()) {
+        const Rect common = a.m_extents.intersected(b.m_extents);
+        result.m_items.releaseAll();
+        result.m_extents = common;
+        return;
+    }
+    if (a.isSingle() && a.m_extents.contains(b.m_extents))
+        return b.copyTo(result);
+    if (b.isSingle() && b.m_extents.contains(a.m_extents))
+        return a.copyTo(result);
+    Region out;
+    operation(out, a, b, &Region::intersectOverlapped, false, false);
+    out.computeExtents();
+    result.expropriate(out);
+}
+
+void Region::intersect(const Rect& rect)
+{
+    intersect(*this, *this, Region(rect));
+}
+
+void Region::appendBand(const Item* band, const Item* end, std::int32_t top, std::int32_t bottom)
+{
+    for (const Item* p = band; p != end; p = p->next)
+        appendRect({p->value.left, top, p->value.right, bottom});
+}
+
+Region::Item* Region::coalesce(Item* prev, Item* cur) noexcept
+{
+    if (prev == cur)
+        return prev;
+    if (prev->value.bottom != cur->value.top)
+        return cur;
+    const Item* p = prev;
+    const Item* c = cur;
+    for (; p != cur && c; p = p->next, c = c->next) {
+        if (p->value.left != c->value.left || p->value.right != c->value.right)
+            return cur;
+    }
+    if (p != cur || c)
+        return cur;
+    const std::int32_t bottom = cur->value.bottom;
+    for (Item* q = prev; q != cur; q = q->next)
+        q->value.bottom = bottom;
+    while (cur) {
+        Item* next = cur->next;
+        m_items.remove(cur);
+        cur = next;
+    }
+    return prev;
+}
+
+void Region::operation(Region& out, const Region& a, const Region& b, OverlapFn overlap, bool appendA,
+                       bool appendB)
+{
+    // An operand without items takes part as one item equal to its extents.
+    const Item singleA{nullptr, nullptr, a.m_extents};
+    const Item singleB{nullptr, nullptr, b.m_extents};
+    const Item* r1 = a.m_items.first ? a.m_items.first : &singleA;
+    const Item* r2 = b.m_items.first ? b.m_items.first : &singleB;
+
+    std::int32_t ybot = std::min(r1->value.top, r2->value.top);
+    Item* prevBand = nullptr;
+    const auto coalesceNew = [&out, &prevBand](Item* lastBefore) {
+        Item* firstNew = lastBefore ? lastBefore->next : out.m_items.first;
+        if (!firstNew)
+            return;
+        prevBand = prevBand ? out.coalesce(prevBand, firstNew) : out.m_items.first;
+    };
+
+    while (r1 && r2) {
+        const Item* r1End = bandEnd(r1);
+        const Item* r2End = bandEnd(r2);
+        std::int32_t ytop = 0;
+        Item* lastBefore = out.m_items.last;
+        if (r1->value.top < r2->value.top) {
+            const std::int32_t top = std::max(r1->value.top, ybot);
+            const std::int32_t bottom = std::min(r1->value.bottom, r2->value.top);
+            if (appendA && top != bottom)
+                out.appendBand(r1, r1End, top, bottom);
+            ytop = r2->value.top;
+        } else if (r2->value.top < r1->value.top) {
+            const std::int32_t top = std::max(r2->value.top, ybot);
+            const std::int32_t bottom = std::min(r2->value.bottom, r1->value.top);
+            if (appendB && top != bottom)
+                out.appendBand(r2, r2End, top, bottom);
+            ytop = r1->value.top;
+        } else {
+            ytop = r1->value.top;
+        }
+        coalesceNew(lastBefore);
+
+        ybot = std::min(r1->value.bottom, r2->value.bottom);
+        if (ytop < ybot) {
+            lastBefore = out.m_items.last;
+            overlap(out, r1, r1End, r2, r2End, ytop, ybot);
+            coalesceNew(lastBefore);
+        }
+        if (r1->value.bottom == ybot)
+            r1 = r1End;
+        if (r2->value.bottom == ybot)
+            r2 = r2End;
+    }
+
+    const Item* rest = nullptr;
+    if (r1 && appendA)
+        rest = r1;
+    else if (r2 && appendB)
+        rest = r2;
+    if (rest) {
+        const Item* restEnd = bandEnd(rest);
+        Item* lastBefore = out.m_items.last;
+        out.appendBand(rest, restEnd, std::max(rest->value.top, ybot), rest->value.bottom);
+        coalesceNew(lastBefore);
+        for (const Item* p = restEnd; p; p = p->next)
+            out.appendRect(p->value);
+    }
+}
+
+void Region::unionOverlapped(Region& out, const Item* r1, const Item* r1End, const Item* r2, const Item* r2End,
+                             std::int32_t top, std::int32_t bottom)
+{
+    std::int32_t runLeft = 0;
+    std::int32_t runRight = 0;
+    bool open = false;
+    const auto take = [&](const Item* item) {
+        if (!open) {
+            runLeft = item->value.left;
+            runRight = item->value.right;
+            open = true;
+        } else if (item->value.left <= runRight) {
+            runRight = std::max(runRight, item->value.right);
+        } else {
+            out.appendRect({runLeft, top, runRight, bottom});
+            runLeft = item->value.left;
+            runRight = item->value.right;
+        }
+    };
+    while (r1 != r1End || r2 != r2End) {
+        // On equal left the second operand's item goes first.
+        if (r2 != r2End && (r1 == r1End || r2->value.left <= r1->value.left)) {
+            take(r2);
+            r2 = r2->next;
+        } else {
+            take(r1);
+            r1 = r1->next;
+        }
+    }
+    if (open)
+        out.appendRect({runLeft, top, runRight, bottom});
+}
+
+void Region::intersectOverlapped(Region& out, const Item* r1, const Item* r1End, const Item* r2,
+                                 const Item* r2End, std::int32_t top, std::int32_t bottom)
+{
+    while (r1 != r1End && r2 != r2End) {
+        const std::int32_t left = std::max(r1->value.left, r2->value.left);
+        const std::int32_t right = std::min(r1->value.right, r2->value.right);
+        if (left < right)
+            out.appendRect({left, top, right, bottom});
+        const bool advance1 = r1->value.right == right;
+        const bool advance2 = r2->value.right == right;
+        if (advance1)
+            r1 = r1->next;
+        if (advance2)
+            r2 = r2->next;
+    }
+}
+
+// --- adding one rectangle in place ------------------------------------------------------
+
+bool Region::checkTrivials(const Rect& rect) noexcept
+{
+    if (rect.isEmpty())
+        return true;
+    if (isEmpty()) {
+        m_extents = rect;
+        return true;
+    }
+    if (isSingle() && m_extents.contains(rect))
+        return true;
+    if (isSingle() && rect.contains(m_extents)) {
+        m_items.releaseAll();
+        m_extents = rect;
+        return true;
+    }
+    return false;
+}
+
+void Region::addFast(const Rect& rect)
+{
+    if (checkTrivials(rect))
+        return;
+
+    // Reserve the most items the merge can need: per band it spans one item in the band and
+    // one in the gap above it, the copies of the two bands that may split, the rest below, and
+    // the item that stands for a single rectangle.
+    std::int32_t needed = 2;
+    if (!m_items.first) {
+        needed += 4;
+    } else {
+        const Item* firstSpanned = nullptr;
+        const Item* lastSpanned = nullptr;
+        for (const Item* band = m_items.first; band && band->value.top < rect.bottom; band = bandEnd(band)) {
+            if (band->value.bottom <= rect.top)
+                continue;
+            needed += 2;
+            if (!firstSpanned)
+                firstSpanned = band;
+            lastSpanned = band;
+        }
+        for (const Item* band : {firstSpanned, lastSpanned}) {
+            for (const Item* p = band, *end = band ? bandEnd(band) : nullptr; p != end; p = p->next)
+                ++needed;
+        }
+    }
+    Spares spares(needed);
+
+    if (!m_items.first)
+        m_items.append(spares.take(m_extents));
+    m_extents = m_extents.united(rect);
+    mergeInBands(rect, spares);
+}
+
+Region::Item* Region::splitBand(Item* band, Item* end, std::int32_t y, Spares& spares) noexcept
+{
+    Item* firstCopy = nullptr;
+    for (Item* p = band; p != end; p = p->next) {
+        Item* copy = spares.take({p->value.left, p->value.top, p->value.right, y});
+        m_items.insertBefore(band, copy);
+        if (!firstCopy)
+            firstCopy = copy;
+        p->value.top = y;
+    }
+    return firstCopy;
+}
+
+void Region::mergeInBands(const Rect& rect, Spares& spares) noexcept
+{
+    std::int32_t curTop = rect.top;
+    Item* prevBand = nullptr;
+    Item* band = m_items.first;
+    while (band) {
+        Item* next = bandEnd(band);
+        const std::int32_t bandTop = band->value.top;
+        const std::int32_t bandBottom = band->value.bottom;
+        if (bandBottom <= curTop) {
+            prevBand = band;
+            band = next;
+            continue;
+        }
+        if (bandTop > curTop) {
+            insertRectBeforeCurrentBand(band, next, prevBand,
+                                        {rect.left, curTop, rect.right, std::min(rect.bottom, bandTop)}, spares);
+            curTop = bandTop;
+            if (bandTop >= rect.bottom)
+                return;
+        }
+        bool covered = false;
+        for (const Item* p = band; p != next && !covered; p = p->next)
+            covered = p->value.left <= rect.left && p->value.right >= rect.right;
+        if (covered) {
+            curTop = bandBottom;
+            if (bandBottom >= rect.bottom)
+                return;
+            prevBand = band;
+            band = next;
+            continue;
+        }
+        if (bandTop < curTop) {
+            splitBand(band, next, curTop, spares);
+            prevBand = nullptr;
+        }
+        Item* work = band;
+        Item* workEnd = next;
+        if (bandBottom > rect.bottom) {
+            work = splitBand(band, next, rect.bottom, spares);
+            workEnd = band;
+        }
+        mergeRectInBand(work, workEnd, rect.left, rect.right, spares);
+        mergePreviousBand(work, workEnd, prevBand);
+        curTop = work->value.bottom;
+        if (curTop >= rect.bottom)
+            return;
+        prevBand = work;
+        band = workEnd;
+    }
+    m_items.append(spares.take({rect.left, curTop, rect.right, rect.bottom}));
+}
+
+void Region::insertRectBeforeCurrentBand(Item* band, Item* next, Item*& prevBand, const Rect& r,
+                                         Spares& spares) noexcept
+{
+    if (band->next == next && band->value.left == r.left && band->value.right == r.right &&
+        band->value.top == r.bottom) {
+        setSingleBandItemTop(band, prevBand, r.top);
+        return;
+    }
+    m_items.insertBefore(band, spares.take(r));
+}
+
+void Region::setSingleBandItemTop(Item* item, Item*& prevBand, std::int32_t top) noexcept
+{
+    if (prevBand && prevBand->next == item && prevBand->value.left == item->value.left &&
+        prevBand->value.right == item->value.right && prevBand->value.bottom >= top) {
+        item->value.top = prevBand->value.top;
+        m_items.remove(prevBand);
+        prevBand = nullptr;
+        return;
+    }
+    item->value.top = top;
+}
+
+void Region::mergeRectInBand(Item*& bandStart, Item* bandEnd, std::int32_t l, std::int32_t r,
+                             Spares& spares) noexcept
+{
+    const std::int32_t top = bandStart->value.top;
+    const std::int32_t bottom = bandStart->value.bottom;
+    for (Item* item = bandStart; item != bandEnd; item = item->next) {
+        if (item->value.right < l)
+            continue;
+        if (r < item->value.left) {
+            Item* fresh = spares.take({l, top, r, bottom});
+            m_items.insertBefore(item, fresh);
+            if (item == bandStart)
+                bandStart = fresh;
+            return;
+        }
+        item->value.left = std::min(item->value.left, l);
+        item->value.right = std::max(item->value.right, r);
+        while (item->next != bandEnd && item->next->value.left <= item->value.right) {
+            item->value.right = std::max(item->value.right, item->next->value.right);
+            m_items.remove(item->next);
+        }
+        return;
+    }
+    m_items.insertBefore(bandEnd, spares.take({l, top, r, bottom}));
+}
+
+void Region::mergePreviousBand(Item* band, Item* next, Item*& prevBand) noexcept
+{
+    if (!prevBand || prevBand->value.bottom != band->value.top)
+        return;
+    const Item* p = prevBand;
+    const Item* q = band;
+    for (; p != band && q != next; p = p->next, q = q->next) {
+        if (p->value.left != q->value.left || p->value.right != q->value.right)
+            return;
+    }
+    if (p != band || q != next)
+        return;
+    const std::int32_t top = prevBand->value.top;
+    for (Item* i = band; i != next; i = i->next)
+        i->value.top = top;
+    while (prevBand != band) {
+        Item* following = prevBand->next;
+        m_items.remove(prevBand);
+        prevBand = following;
+    }
+    prevBand = nullptr;
+}
+
+// --- queries ----------------------------------------------------------------------------
+
+int Region::testRect(const Rect& rect) const noexcept
+{
+    if (m_extents.isEmpty() || rect.isEmpty() || !rect.intersects(m_extents))
+        return 1;
+    if (isSingle())
+        return m_extents.contains(rect) ? 0 : 2;
+    std::int32_t y = rect.top;
+    bool partIn = false;
+    bool partOut = false;
+    for (const Item* item = m_items.first; item; item = item->next) {
+        const Rect& r = item->value;
+        if (r.bottom <= y)
+            continue;
+        if (r.top > y) {
+            partOut = true;
+            if (partIn || r.top >= rect.bottom)
+                break;
+            y = r.top;
+        }
+        if (r.right <= rect.left)
+            continue;
+        if (r.left > rect.left) {
+            partOut = true;
+            if (partIn)
+                break;
+        }
+        if (r.left < rect.right) {
+            partIn = true;
+            if (partOut)
+                break;
+        }
+        if (r.right < rect.right)
+            break;
+        y = r.bottom;
+        if (y >= rect.bottom)
+            break;
+    }
+    if (!partIn)
+        return 1;
+    return y < rect.bottom ? 2 : 0;
+}
+
+const Region::Item* Region::getNextIntersectingRect(const Item* after, const Rect& rect) const noexcept
+{
+    for (const Item* item = after ? after->next : m_items.first; item; item = item->next) {
+        const Rect& r = item->value;
+        if (r.bottom <= rect.top)
+            continue;
+        if (r.top >= rect.bottom)
+            return nullptr;
+        if (rect.left < r.right && r.left < rect.right)
+            return item;
+        if (r.right > rect.left && r.left >= rect.right && r.bottom >= rect.bottom)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+Region::const_intersector::const_intersector(const Region* region, const Rect& rect, const Point& offset) noexcept
+    : m_region(region), m_single(region->isSingle()), m_rect(rect), m_offset(offset)
+{
+    const Rect& ext = region->m_extents;
+    if (rect.isEmpty() || ext.isEmpty() || !rect.intersects(ext)) {
+        m_state = eFinished;
+    } else if (m_single) {
+        m_state = eWalkIntersecting;
+    } else if (rect.contains(ext)) {
+        m_state = eWalkAll;
+        m_current = region->m_items.first;
+    } else {
+        m_current = region->getNextIntersectingRect(nullptr, rect);
+        m_state = m_current ? eWalkIntersecting : eFinished;
+    }
+}
+
+Rect Region::const_intersector::piece() const noexcept
+{
+    const Rect& whole = m_single ? m_region->m_extents : m_current->value;
+    return whole.intersected(m_rect).movedBy(-m_offset.x, -m_offset.y);
+}
+
+Region::const_intersector& Region::const_intersector::operator++() noexcept
+{
+    if (m_single) {
+        m_state = eFinished;
+    } else if (m_state == eWalkIntersecting) {
+        m_current = m_region->getNextIntersectingRect(m_current, m_rect);
+        if (!m_current)
+            m_state = eFinished;
+    } else if (m_state == eWalkAll) {
+        m_current = m_current->next;
+        if (!m_current)
+            m_state = eFinished;
+    }
+    return *this;
+}
+
+} // namespace Qor::GP
