@@ -71,7 +71,7 @@ void MountWatcher::rescan()
             added.push_back(entry);
     m_entries = std::move(*fresh);
 
-    // The callback may stop the watcher; it keeps its own copy of the callback meanwhile.
+    // The callback may stop or even destroy the watcher: from here on no member is touched.
     Callback onChange = m_onChange;
     if (!onChange)
         return;
