@@ -1,0 +1,23 @@
+#pragma once
+
+#include "gp/MemoryStorage.h"
+#include "gp/Stream.h"
+
+namespace Qor::GP {
+
+/// A stream with its own memory storage, closed until initialised.
+template <class Base>
+class MemoryStreamBase : public Base {
+public:
+    MemoryStreamBase() : Base(&m_storage) {}
+
+    bool init(IStorage::eAccessMode mode, void* data, std::size_t size) { return m_storage.init(mode, data, size); }
+    [[nodiscard]] MemoryStorage& getMemoryStorage() { return m_storage; }
+
+private:
+    MemoryStorage m_storage;
+};
+
+class MemoryStream : public MemoryStreamBase<Stream> {};
+
+} // namespace Qor::GP

@@ -1,0 +1,141 @@
+#include "gp/ResourceStorage.h"
+
+#include "gp/compiled_resources.h"
+
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace Qor::GP {
+
+namespace {
+
+/// Classic resource names are length-prefixed: at most 255 bytes.
+constexpr std::size_t kMaxResourceName = 255;
+
+std::string fourCharacters(const char* type)
+{
+    std::string code = type ? std::string(type, strnlen(type, 4)) : std::string();
+    code.resize(4, ' ');
+    return code;
+}
+
+platform::cf::ResType typeCode(const std::string& code)
+{
+    platform::cf::ResType value = 0;
+    for (const char c : code)
+        value = (value << 8) | static_cast<unsigned char>(c);
+    return value;
+}
+
+} // namespace
+
+ResourceStorage::~ResourceStorage() = default;
+
+bool ResourceStorage::adopt(platform::cf::ResourceHandle handle)
+{
+    m_handle = std::move(handle);
+    m_pInner = std::make_unique<MemoryStorage>();
+    m_pInner->init(eModeRead, m_handle->data(), m_handle->size());
+    m_mode = eModeRead;
+    m_state = eStateReady;
+    return true;
+}
+
+bool ResourceStorage::adoptCompiled(const void* data, std::size_t size)
+{
+    m_pInner = std::make_unique<MemoryStorage>();
+    // The storage is read-only, so the compiled bytes are never written.
+    m_pInner->init(eModeRead, const_cast<void*>(data), size);
+    m_mode = eModeRead;
+    m_state = eStateReady;
+    return true;
+}
+
+bool ResourceStorage::init(platform::cf::BundleRef bundle, unsigned int id, const char* type)
+{
+    close();
+    if (bundle) {
+        platform::cf::ScopedResourceMap map(bundle->resourceMap());
+        if (auto handle = map.map().get1Resource(typeCode(fourCharacters(type)), static_cast<int>(id)))
+            return adopt(std::move(handle));
+    }
+    return initWithCompiledResource(id, type);
+}
+
+bool ResourceStorage::init(platform::cf::BundleRef bundle, const char* name, const char* type)
+{
+    close();
+    if (bundle && name && std::strlen(name) <= kMaxResourceName) {
+        platform::cf::ScopedResourceMap map(bundle->resourceMap());
+        if (auto handle = map.map().get1NamedResource(typeCode(fourCharacters(type)), name))
+            return adopt(std::move(handle));
+    }
+    return initWithCompiledResource(name);
+}
+
+bool ResourceStorage::initWithCompiledResource(unsigned int id, const char* type)
+{
+    close();
+    const std::string code = fourCharacters(type);
+    try {
+        const auto found = qor::compiled_resources::resolve_resource_data(qor::symbol(code), id);
+        if (found.data)
+            return adoptCompiled(found.data, found.size);
+    } catch (const std::exception&) {
+        std::cerr << "cannot resolve resource: " << code << " " << id << std::endl;
+    }
+    return false;
+}
+
+bool ResourceStorage::initWithCompiledResource(const char* name)
+{
+    close();
+    const std::string text = name ? name : "";
+    try {
+        const auto found = qor::compiled_resources::resolve_resource_data(qor::symbol(text));
+        if (found.data)
+            return adoptCompiled(found.data, found.size);
+    } catch (const std::exception&) {
+        std::cerr << "cannot resolve resource: " << text << std::endl;
+    }
+    return false;
+}
+
+void ResourceStorage::close()
+{
+    m_pInner.reset();
+    m_handle.reset();
+    m_mode = eModeNone;
+    m_state = eStateClosed;
+}
+
+std::size_t ResourceStorage::read(void* buffer, std::size_t size)
+{
+    if (!m_pInner)
+        return 0;
+    const std::size_t n = m_pInner->read(buffer, size);
+    m_state = m_pInner->getState();
+    return n;
+}
+
+std::size_t ResourceStorage::write(const void*, std::size_t)
+{
+    return 0;
+}
+
+std::int64_t ResourceStorage::getPos64() const
+{
+    return m_pInner ? m_pInner->getPos64() : -1;
+}
+
+void ResourceStorage::seek64(std::int64_t offset, eSeekMode mode)
+{
+    if (!m_pInner)
+        return;
+    m_pInner->seek64(offset, mode);
+    m_state = m_pInner->getState();
+}
+
+} // namespace Qor::GP
