@@ -1,5 +1,7 @@
 #include "uia/resources/PictureProperties.h"
 
+#include "gp/Stream.h"
+
 namespace Qor::UIA {
 
 PictureProperties::~PictureProperties() = default;
@@ -73,14 +75,43 @@ bool PictureProperties::operator==(const PictureProperties& o) const noexcept
            m_fixedBottom == o.m_fixedBottom && m_fixedLeft == o.m_fixedLeft && m_fixedRight == o.m_fixedRight;
 }
 
-bool PictureProperties::read(GP::Stream&)
+// A short record is refused, leaving the properties as they were.
+bool PictureProperties::read(GP::Stream& stream)
 {
-    return false;
+    const GP::IStorage* storage = stream.getStorage();
+    if (!storage)
+        return false;
+    (void)stream.readU32(); // the version does not change the layout
+    PictureProperties p;
+    p.m_alphaChannel = stream.readBoolean();
+    p.m_orientation = static_cast<eOrientation>(stream.readU32());
+    p.m_numAnimations = stream.readU32();
+    p.m_resizable = stream.readU32();
+    p.m_fixedTop = stream.readS32();
+    p.m_fixedBottom = stream.readS32();
+    p.m_fixedLeft = stream.readS32();
+    p.m_fixedRight = stream.readS32();
+    if (storage->getState() == GP::IStorage::eStateError || storage->getState() == GP::IStorage::eStateClosed)
+        return false;
+    static_cast<PictureProperties&>(*this) = p;
+    propertiesChanged();
+    return true;
 }
 
-bool PictureProperties::write(GP::Stream&)
+bool PictureProperties::write(GP::Stream& stream)
 {
-    return false;
+    if (!stream.getStorage())
+        return false;
+    std::size_t written = stream.writeU32(s_version);
+    written += stream.writeBoolean(m_alphaChannel);
+    written += stream.writeU32(m_orientation);
+    written += stream.writeU32(m_numAnimations);
+    written += stream.writeU32(m_resizable);
+    written += stream.writeS32(m_fixedTop);
+    written += stream.writeS32(m_fixedBottom);
+    written += stream.writeS32(m_fixedLeft);
+    written += stream.writeS32(m_fixedRight);
+    return written == s_recordSize;
 }
 
 } // namespace Qor::UIA

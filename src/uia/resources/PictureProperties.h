@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Qor::GP {
@@ -35,7 +36,8 @@ public:
     virtual void setFixedBottom(int v);
     virtual void setFixedLeft(int v);
     virtual void setFixedRight(int v);
-    /// The 33-byte record in the stream's byte order; false when the stream ran short.
+    /// The 33-byte record in the stream's byte order. `read` is false, changing nothing, when
+    /// the record was cut short; `write` is false when the storage took less than all of it.
     virtual bool read(GP::Stream& stream);
     virtual bool write(GP::Stream& stream);
     /// Called after every setter and after `read`.
@@ -56,6 +58,7 @@ public:
     [[nodiscard]] bool operator==(const PictureProperties& o) const noexcept;
 
     static constexpr std::uint32_t s_version = 1;
+    static constexpr std::size_t s_recordSize = 33;
 
 private:
     bool m_alphaChannel = false;

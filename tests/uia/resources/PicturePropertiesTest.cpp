@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "gp/MemoryStream.h"
+
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,75 @@ TEST(PictureProperties, SettersStoreAndNotify)
     CountingProperties one;
     one.setFixedLeft(2);
     EXPECT_EQ(one.changes, 1);
+}
+
+} // namespace
+
+namespace {
+
+using Qor::GP::IStorage;
+using Qor::GP::MemoryStream;
+
+std::vector<std::uint8_t> written(PictureProperties& p, Qor::GP::Endian::eByteOrder order)
+{
+    std::vector<std::uint8_t> bytes(PictureProperties::s_recordSize);
+    MemoryStream out;
+    EXPECT_TRUE(out.init(IStorage::eModeWrite, bytes.data(), bytes.size()));
+    out.setByteOrder(order);
+    EXPECT_TRUE(p.write(out));
+    return bytes;
+}
+
+TEST(PictureProperties, RecordLayoutAndRoundTrip)
+{
+    PictureProperties defaults;
+    std::vector<std::uint8_t> expected(33, 0);
+    expected[0] = 1;
+    expected[5] = 1;
+    EXPECT_EQ(written(defaults, Qor::GP::Endian::eNative), expected);
+
+    for (const auto order : {Qor::GP::Endian::eNative, Qor::GP::Endian::eSwapped}) {
+        PictureProperties p;
+        p.setAlphaChannel(true);
+        p.setHorizontalAnimation(true);
+        p.setNumAnimations(4);
+        p.setVertResizable(true);
+        p.setFixedTop(3);
+        p.setFixedBottom(-2);
+        p.setFixedLeft(70000);
+        p.setFixedRight(1);
+        std::vector<std::uint8_t> bytes = written(p, order);
+        if (order == Qor::GP::Endian::eSwapped)
+            bytes[3] = 7; // the version is ignored
+        else
+            bytes[0] = 7;
+        MemoryStream in;
+        ASSERT_TRUE(in.init(IStorage::eModeRead, bytes.data(), bytes.size()));
+        in.setByteOrder(order);
+        CountingProperties back;
+        ASSERT_TRUE(back.read(in));
+        EXPECT_TRUE(back == p);
+        EXPECT_EQ(back.changes, 1);
+    }
+}
+
+TEST(PictureProperties, CutRecordsFail)
+{
+    PictureProperties p;
+    p.setNumAnimations(3);
+    std::vector<std::uint8_t> bytes = written(p, Qor::GP::Endian::eNative);
+
+    MemoryStream shortIn;
+    ASSERT_TRUE(shortIn.init(IStorage::eModeRead, bytes.data(), 20));
+    CountingProperties back;
+    EXPECT_FALSE(back.read(shortIn));
+    EXPECT_TRUE(back == PictureProperties());
+    EXPECT_EQ(back.changes, 0);
+
+    std::vector<std::uint8_t> small(10);
+    MemoryStream shortOut;
+    ASSERT_TRUE(shortOut.init(IStorage::eModeWrite, small.data(), small.size()));
+    EXPECT_FALSE(p.write(shortOut));
 }
 
 } // namespace
