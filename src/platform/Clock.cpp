@@ -94,6 +94,9 @@ struct ManualClock::tState {
     bool bIdleAdvances = true;
     bool bHold = false;
     std::size_t held = 0;
+    // Bumped by each release, so a thread released by it stays released even when hold is
+    // switched on again before it wakes; `held` counts only the current generation.
+    std::uint64_t holdGeneration = 0;
     std::vector<tSleep> sleeps;
 
     // Watchers are called under this lock (not the time lock, so they may read the clock);
@@ -155,13 +158,15 @@ void ManualClock::interruptibleSleepMs(std::uint32_t ms)
             m_pState->cvHold.notify_all();
             struct tHeldGuard {
                 tState& state;
+                std::uint64_t generation;
                 ~tHeldGuard()
                 {
-                    --state.held;
+                    if (state.holdGeneration == generation)
+                        --state.held; // interrupted; a release already uncounted it
                     state.cvHold.notify_all();
                 }
-            } guard{*m_pState};
-            while (m_pState->bHold)
+            } guard{*m_pState, m_pState->holdGeneration};
+            while (m_pState->bHold && m_pState->holdGeneration == guard.generation)
                 m_pState->cvHold.wait(lock); // interruption point
         }
         m_pState->sleeps.push_back({ms, true});
@@ -231,6 +236,10 @@ void ManualClock::setIdleAdvances(bool advances)
 void ManualClock::setHold(bool hold)
 {
     boost::lock_guard lock(m_pState->mtx);
+    if (m_pState->bHold && !hold) {
+        ++m_pState->holdGeneration;
+        m_pState->held = 0;
+    }
     m_pState->bHold = hold;
     m_pState->cvHold.notify_all();
 }

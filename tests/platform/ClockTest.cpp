@@ -8,6 +8,7 @@
 #include <latch>
 #include <utility>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,27 @@ TEST(ManualClock, HeldWaitEndsOnInterruptOrRelease)
         EXPECT_EQ(clk.elapsed(), c.interrupt ? 0ms : 5000ms);
         EXPECT_EQ(clk.sleeps().size(), c.interrupt ? 0u : 1u);
     }
+}
+
+// Releasing and holding again at once must let the held thread finish its sleep and be
+// caught by the next one, not keep it (or its count) in the first.
+TEST(ManualClock, ReleaseThenHoldCatchesTheNextSleep)
+{
+    ManualClock clk;
+    clk.setHold(true);
+    boost::thread worker([&] {
+        clk.interruptibleSleepMs(10);
+        clk.interruptibleSleepMs(20);
+    });
+    ASSERT_TRUE(clk.waitForHeld(1));
+    clk.setHold(false);
+    clk.setHold(true);
+    EXPECT_EQ(clk.heldCount(), 0u);
+    ASSERT_TRUE(clk.waitForHeld(1));
+    EXPECT_EQ(clk.sleeps(), (std::vector<ManualClock::tSleep>{{10, true}}));
+    clk.setHold(false);
+    worker.join();
+    EXPECT_EQ(clk.elapsed(), 30ms);
 }
 
 // With an interruption already requested, the plain sleep completes and the interruptible one
