@@ -87,6 +87,7 @@ struct RunLoop::tState {
     std::vector<tFrame> frames; // the active runs, innermost last
     bool bPendingStop = false;
     int wakeFd = -1;
+    std::uint64_t polls = 0; // on the loop's thread only; tells a pass that a nested run polled
 
     void wake() const
     {
@@ -277,6 +278,7 @@ void RunLoop::tState::serviceSources(RunLoopMode mode, bool mayBlock,
     };
     auto pollFor = [&](int timeoutMs) {
         for (;;) {
+            ++polls;
             const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
             if (ready >= 0 || errno != EINTR)
                 return ready > 0;
@@ -331,6 +333,7 @@ void RunLoop::tState::serviceSources(RunLoopMode mode, bool mayBlock,
 
     if (fds[0].revents != 0)
         drainWake();
+    const std::uint64_t polled = polls;
     for (std::size_t i = 1; i < fds.size(); ++i) {
         if (fds[i].revents == 0)
             continue;
@@ -346,6 +349,10 @@ void RunLoop::tState::serviceSources(RunLoopMode mode, bool mayBlock,
         ++result.callbacks;
         result.bHandledSource = true;
         if (isStopped(depth))
+            return;
+        // A nested run in that callback polled again and serviced what was ready; what still
+        // is shows in the next pass, while these revents may be stale.
+        if (polls != polled)
             return;
     }
 }

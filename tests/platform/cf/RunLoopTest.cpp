@@ -195,6 +195,44 @@ TEST_F(RunLoopTest, FdSourcesAreServicedInTheirModesAndMayRemoveThemselves)
     ::close(fds[1]);
 }
 
+// A nested run inside one source's callback may service (and drain) another source that was
+// ready in the same poll: the outer pass must not call that one again on its stale readiness,
+// where a blocking read would hang the loop.
+TEST_F(RunLoopTest, NestedRunInASourceCallbackConsumesTheOtherReadySources)
+{
+    std::array<int, 2> a{}, b{};
+    ASSERT_EQ(::pipe(a.data()), 0);
+    ASSERT_EQ(::pipe(b.data()), 0);
+    int callsA = 0, callsB = 0;
+    std::size_t nested = 0;
+    const auto idA = m_loop.addFdSource(a[0], POLLIN, [&](short) {
+        ++callsA;
+        char byte = 0;
+        EXPECT_EQ(::read(a[0], &byte, 1), 1);
+        nested = m_loop.runUntilIdle();
+    }, RunLoopMode::Default);
+    const auto idB = m_loop.addFdSource(b[0], POLLIN, [&](short) {
+        ++callsB;
+        pollfd ready{b[0], POLLIN, 0};
+        EXPECT_EQ(::poll(&ready, 1, 0), 1) << "called while nothing can be read";
+        char byte = 0;
+        if (ready.revents & POLLIN) {
+            EXPECT_EQ(::read(b[0], &byte, 1), 1);
+        }
+    }, RunLoopMode::Default);
+
+    ASSERT_EQ(::write(a[1], "x", 1), 1);
+    ASSERT_EQ(::write(b[1], "y", 1), 1);
+    m_loop.runUntilIdle();
+    EXPECT_EQ(callsA, 1);
+    EXPECT_EQ(nested, 1u);
+    EXPECT_EQ(callsB, 1);
+    m_loop.removeFdSource(idA);
+    m_loop.removeFdSource(idB);
+    for (int fd : {a[0], a[1], b[0], b[1]})
+        ::close(fd);
+}
+
 TEST_F(RunLoopTest, ResetForTestsDropsEverythingPending)
 {
     int ran = 0;
