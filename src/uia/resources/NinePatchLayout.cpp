@@ -9,14 +9,14 @@ namespace Qor::UIA {
 NinePatchLayout NinePatchLayout::of(const Picture& picture, unsigned frame) noexcept
 {
     NinePatchLayout l;
-    const unsigned n = std::max(picture.getNumAnimations(), 1u);
-    l.frame = n > 1 ? int(std::min(frame, n - 1)) : 0;
+    const int n = picture.getFrameCount();
+    l.frame = n > 1 ? int(std::min(frame, unsigned(n - 1))) : 0;
     if (picture.isVerticalAnimation()) {
         l.fw = picture.getWidth();
-        l.fh = picture.getHeight() / int(n);
+        l.fh = picture.getHeight() / n;
         l.fy = l.frame * l.fh;
     } else {
-        l.fw = picture.getWidth() / int(n);
+        l.fw = picture.getWidth() / n;
         l.fh = picture.getHeight();
         l.fx = l.frame * l.fw;
     }
@@ -47,7 +47,7 @@ void Picture::initEmptyAreaFlags()
     const NinePatchLayout first = NinePatchLayout::of(*this, 0);
     if (first.cw < 1 || first.ch < 1)
         return;
-    const unsigned n = std::max(getNumAnimations(), 1u);
+    const auto n = unsigned(getFrameCount());
     m_emptyAreaMasks.reserve(n);
     for (unsigned i = 0; i < n; ++i) {
         const NinePatchLayout l = NinePatchLayout::of(*this, i);

@@ -56,13 +56,13 @@ bool Picture::reallocData(int w, int h, bool force)
 
 int Picture::getAnimationWidth() const noexcept
 {
-    const int n = getNumAnimations() == 0 ? 1 : int(getNumAnimations());
+    const int n = getFrameCount();
     return isVerticalAnimation() ? m_width : m_width / n;
 }
 
 int Picture::getAnimationHeight() const noexcept
 {
-    const int n = getNumAnimations() == 0 ? 1 : int(getNumAnimations());
+    const int n = getFrameCount();
     return isVerticalAnimation() ? m_height / n : m_height;
 }
 

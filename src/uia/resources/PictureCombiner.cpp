@@ -72,16 +72,16 @@ void PictureCombiner<F>::combineApplySourceAnimations(int x, int y, const Pictur
                                                       const Rect* srcRect)
 {
     Rect area = srcRect ? *srcRect : Rect{0, 0, src.getWidth(), src.getHeight()};
-    const unsigned n = src.getNumAnimations();
+    const int n = src.getFrameCount();
     if (n > 1) {
-        const int i = int(std::min(frame, n - 1));
+        const int i = int(std::min(frame, unsigned(n - 1)));
         if (src.isVerticalAnimation()) {
-            const int step = src.getHeight() / int(n);
+            const int step = src.getHeight() / n;
             if (!srcRect)
                 area.bottom = area.top + step;
             area.moveBy(0, i * step);
         } else {
-            const int step = src.getWidth() / int(n);
+            const int step = src.getWidth() / n;
             if (!srcRect)
                 area.right = area.left + step;
             area.moveBy(i * step, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -47,6 +48,12 @@ public:
     [[nodiscard]] eOrientation getAnimationOrientation() const noexcept { return m_orientation; }
     [[nodiscard]] bool isVerticalAnimation() const noexcept { return m_orientation == eVertical; }
     [[nodiscard]] unsigned getNumAnimations() const noexcept { return m_numAnimations; }
+    /// The frame count as a divisor of the picture's sides: at least 1 and within the int range,
+    /// since a count read from a file may be any 32-bit value.
+    [[nodiscard]] int getFrameCount() const noexcept
+    {
+        return m_numAnimations == 0 ? 1 : int(std::min<std::uint32_t>(m_numAnimations, INT32_MAX));
+    }
     [[nodiscard]] std::uint32_t getResizableFlags() const noexcept { return m_resizable; }
     [[nodiscard]] bool isNinePatch() const noexcept { return m_resizable != 0; }
     [[nodiscard]] int getFixedTop() const noexcept { return m_fixedTop; }

@@ -1,6 +1,7 @@
 #include "uia/resources/PictureCombiner.h"
 
 #include "uia/resources/HiDPIUrl.h"
+#include "uia/resources/NinePatchLayout.h"
 #include "uia/resources/Picture.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,46 @@ TEST(PictureCombiner, MarginsOutOfRangeStayInsideTheSource)
                 const std::uint32_t want = c.drawsNothing ? s_blank : at(x % 30, y % 30);
                 ASSERT_EQ(dst->getPixelUC(x, y), want) << c.what << " at " << x << "," << y;
             }
+    }
+}
+
+// A frame count read from a file may be any 32-bit value; beyond the int range it must still
+// mean frames too small to draw, not negative frame sizes.
+TEST(PictureCombiner, HugeFrameCountsDrawNothing)
+{
+    struct Case {
+        const char* what;
+        unsigned frames;
+        bool sideBySide;
+    };
+    const Case cases[] = {
+        {"all bits, stacked", 0xFFFFFFFFu, false},
+        {"all bits, side by side", 0xFFFFFFFFu, true},
+        {"just below 2^32", 0xFFFFFFF0u, false},
+        {"2^31", 0x80000000u, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto src = coordinatePicture(30, 30);
+        src->setNumAnimations(c.frames);
+        if (c.sideBySide)
+            src->setAnimationOrientation(static_cast<Picture::eOrientation>(5));
+        ASSERT_EQ(c.sideBySide ? src->getAnimationWidth() : src->getAnimationHeight(), 0);
+        const Qor::UIA::NinePatchLayout l = Qor::UIA::NinePatchLayout::of(*src, 3);
+        ASSERT_GE(l.fw, 0);
+        ASSERT_GE(l.fh, 0);
+        ASSERT_EQ(c.sideBySide ? l.fw : l.fh, 0);
+
+        auto dst = blankPicture(40, 40);
+        dst->putPicture<F::CopySource>(0, 0, *src, 3);
+        makeNinePatch(*src, 2, 2, 2, 2);
+        src->setAlphaChannel(true);
+        src->initEmptyAreaFlags();
+        EXPECT_TRUE(src->emptyAreaMasks().empty());
+        dst->putStretched<F::CopySource>({0, 0, 40, 40}, *src, 3);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(dst->getPixelUC(x, y), s_blank) << x << "," << y;
     }
 }
 
