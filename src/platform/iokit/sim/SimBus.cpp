@@ -1,0 +1,245 @@
+#include "platform/iokit/sim/SimBus.h"
+
+#include "platform/iokit/sim/SimDeviceHandle.h"
+
+#include <algorithm>
+
+namespace platform::iokit {
+
+std::shared_ptr<SimBus> SimBus::create()
+{
+    std::shared_ptr<SimBus> bus(new SimBus());
+    bus->startWatchingClock();
+    return bus;
+}
+
+SimBus::SimBus() = default;
+
+SimBus::~SimBus() = default;
+
+void SimBus::startWatchingClock()
+{
+    m_pClockWatch = platform::clock().watch([weak = weak_from_this()] {
+        if (const auto bus = weak.lock())
+            bus->processDue();
+    });
+}
+
+ServiceId SimBus::attach(const SimKeyboardSetup& setup)
+{
+    std::lock_guard lock(m_mutex);
+    processDueLocked();
+    return attachLocked(setup);
+}
+
+ServiceId SimBus::attachLocked(const SimKeyboardSetup& setup)
+{
+    auto attachment = std::make_shared<tAttachment>();
+    attachment->keyboard = std::make_shared<SimKeyboard>(setup);
+    // The bus holds one reference on each service while the keyboard is plugged in.
+    attachment->usbService = m_services.add(attachment);
+    attachment->hidService = m_services.add(attachment);
+    m_attached.push_back(attachment);
+    m_notifier.arrived(kUsbDeviceClass, attachment->usbService);
+    m_notifier.arrived(kHidDeviceClass, attachment->hidService);
+    return attachment->usbService;
+}
+
+void SimBus::attachAfter(std::chrono::milliseconds delay, const SimKeyboardSetup& setup)
+{
+    schedule(delay, [this, setup] { attachLocked(setup); });
+}
+
+void SimBus::detachAfter(std::chrono::milliseconds delay, ServiceId usbService)
+{
+    schedule(delay, [this, usbService] {
+        for (const auto& attachment : m_attached) {
+            if (attachment->usbService == usbService) {
+                detachLocked(*attachment);
+                return;
+            }
+        }
+    });
+}
+
+void SimBus::schedule(std::chrono::milliseconds delay, std::function<void()> action)
+{
+    std::lock_guard lock(m_mutex);
+    m_scheduled.push_back({platform::clock().now() + delay, m_scheduleOrder++, std::move(action)});
+    processDueLocked();
+}
+
+void SimBus::processDue()
+{
+    std::lock_guard lock(m_mutex);
+    processDueLocked();
+}
+
+void SimBus::processDueLocked()
+{
+    const Clock::TimePoint now = platform::clock().now();
+    for (;;) {
+        const auto due = std::min_element(m_scheduled.begin(), m_scheduled.end(), [](const auto& a, const auto& b) {
+            return a.at != b.at ? a.at < b.at : a.order < b.order;
+        });
+        if (due == m_scheduled.end() || due->at > now)
+            return;
+        const auto action = std::move(due->action);
+        m_scheduled.erase(due);
+        action();
+    }
+}
+
+bool SimBus::detach(ServiceId usbService)
+{
+    std::lock_guard lock(m_mutex);
+    processDueLocked();
+    const auto it = std::find_if(m_attached.begin(), m_attached.end(),
+                                 [&](const auto& a) { return a->usbService == usbService; });
+    if (it == m_attached.end())
+        return false;
+    detachLocked(**it);
+    return true;
+}
+
+void SimBus::detachLocked(tAttachment& attachment)
+{
+    attachment.present = false;
+    m_notifier.removed(kUsbDeviceClass, attachment.usbService);
+    m_notifier.removed(kHidDeviceClass, attachment.hidService);
+    m_services.release(attachment.usbService);
+    m_services.release(attachment.hidService);
+    std::erase_if(m_attached, [&](const auto& a) { return a.get() == &attachment; });
+}
+
+std::vector<SimTransfer> SimBus::transfers() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_transfers;
+}
+
+void SimBus::clearTransfers()
+{
+    std::lock_guard lock(m_mutex);
+    m_transfers.clear();
+}
+
+std::uint32_t SimBus::openCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_openCount;
+}
+
+std::uint32_t SimBus::openHandles() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_openHandles;
+}
+
+std::uint32_t SimBus::retainCount(ServiceId service) const { return m_services.retainCount(service); }
+
+std::vector<ServiceId> SimBus::listServices(std::string_view className)
+{
+    const bool usb = className == kUsbDeviceClass;
+    if (!usb && className != kHidDeviceClass)
+        return {};
+    std::lock_guard lock(m_mutex);
+    processDueLocked();
+    std::vector<ServiceId> services;
+    for (const auto& attachment : m_attached) {
+        const ServiceId id = usb ? attachment->usbService : attachment->hidService;
+        m_services.retain(id);
+        services.push_back(id);
+    }
+    return services;
+}
+
+void SimBus::retain(ServiceId service) { m_services.retain(service); }
+
+void SimBus::release(ServiceId service) { m_services.release(service); }
+
+std::optional<DeviceIds> SimBus::readDeviceIds(ServiceId service)
+{
+    const auto attachment = m_services.find(service);
+    if (!attachment || (*attachment)->usbService != service)
+        return std::nullopt;
+    return (*attachment)->keyboard->deviceIds();
+}
+
+std::unique_ptr<UsbDeviceHandle> SimBus::open(ServiceId service, IOReturn& status)
+{
+    std::lock_guard lock(m_mutex);
+    processDueLocked();
+    const auto attachment = m_services.find(service);
+    if (!attachment || (*attachment)->usbService != service || !(*attachment)->present) {
+        status = kIOReturnNoDevice;
+        return nullptr;
+    }
+    if ((*attachment)->keyboard->setup().openDenied) {
+        status = kIOReturnNotPrivileged;
+        return nullptr;
+    }
+    ++m_openCount;
+    ++m_openHandles;
+    status = kIOReturnSuccess;
+    return std::make_unique<SimDeviceHandle>(shared_from_this(), *attachment);
+}
+
+std::optional<HidProperties> SimBus::readHidProperties(ServiceId service)
+{
+    const auto attachment = m_services.find(service);
+    if (!attachment || (*attachment)->hidService != service)
+        return std::nullopt;
+    return (*attachment)->keyboard->hidProperties();
+}
+
+std::unique_ptr<UsbSubscription> SimBus::subscribe(std::string_view className, UsbEventHandlers handlers)
+{
+    if (className != kUsbDeviceClass && className != kHidDeviceClass)
+        return nullptr;
+    return m_notifier.subscribe(className, std::move(handlers));
+}
+
+IOReturn SimBus::transfer(tAttachment& attachment, const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done)
+{
+    std::lock_guard lock(m_mutex);
+    processDueLocked();
+    SimTransfer record;
+    record.service = attachment.usbService;
+    record.time = platform::clock().now();
+    record.setup = setup;
+    record.thread = std::this_thread::get_id();
+    if (!setup.isDeviceToHost() && data != nullptr)
+        record.outData.assign(data, data + setup.wLength);
+    const auto& unplugAt = attachment.keyboard->setup().unplugAtTransfer;
+    if (attachment.present && unplugAt && ++attachment.transferCount >= *unplugAt)
+        detachLocked(attachment);
+    if (!attachment.present) {
+        record.status = kIOReturnNoDevice;
+    } else {
+        std::uint32_t n = 0;
+        record.status = attachment.keyboard->handleRequest(setup, data, n);
+        if (record.status == kIOReturnSuccess) {
+            record.done = n;
+            done = n;
+        }
+    }
+    m_transfers.push_back(std::move(record));
+    return m_transfers.back().status;
+}
+
+std::vector<std::uint8_t> SimBus::configBlock(const tAttachment& attachment) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!attachment.present)
+        return {};
+    return attachment.keyboard->configBlock();
+}
+
+void SimBus::handleClosed()
+{
+    std::lock_guard lock(m_mutex);
+    --m_openHandles;
+}
+
+} // namespace platform::iokit

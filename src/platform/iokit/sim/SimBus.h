@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/iokit/ServiceRegistry.h"
+#include "platform/iokit/UsbBackend.h"
+#include "platform/iokit/UsbNotifier.h"
+#include "platform/iokit/sim/SimKeyboard.h"
+#include "platform/iokit/sim/SimTransfer.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform::iokit {
+
+/// The simulated USB host with its keyboards, in process. Every attach is a new service;
+/// detaching makes the open handles of that attachment answer kIOReturnNoDevice.
+/// Plugging and unplugging can be scheduled on the process clock: due events run whenever
+/// the bus is used and whenever a manual clock moves, so re-enumeration costs no real time.
+/// Subscribers hear of arrivals and removals on their run loops.
+/// One mutex guards the bus; it is never held while calling back into the caller.
+class SimBus final : public UsbBackend, public std::enable_shared_from_this<SimBus> {
+public:
+    static std::shared_ptr<SimBus> create();
+
+    /// Plugs a keyboard in (last in the bus order); gives its USB service.
+    ServiceId attach(const SimKeyboardSetup& setup);
+    /// Unplugs the keyboard of a USB service; false when it is not attached.
+    bool detach(ServiceId usbService);
+    /// The same after `delay` on the process clock.
+    void attachAfter(std::chrono::milliseconds delay, const SimKeyboardSetup& setup);
+    void detachAfter(std::chrono::milliseconds delay, ServiceId usbService);
+    /// Runs the scheduled events that are due now; the bus does this itself on every use.
+    void processDue();
+
+    /// The transfers so far, in order.
+    std::vector<SimTransfer> transfers() const;
+    void clearTransfers();
+    /// How often each thing happened since creation.
+    std::uint32_t openCount() const;
+    std::uint32_t openHandles() const;
+    std::uint32_t retainCount(ServiceId service) const;
+
+    std::vector<ServiceId> listServices(std::string_view className) override;
+    void retain(ServiceId service) override;
+    void release(ServiceId service) override;
+    std::optional<DeviceIds> readDeviceIds(ServiceId service) override;
+    std::unique_ptr<UsbDeviceHandle> open(ServiceId service, IOReturn& status) override;
+    std::optional<HidProperties> readHidProperties(ServiceId service) override;
+    std::unique_ptr<UsbSubscription> subscribe(std::string_view className, UsbEventHandlers handlers) override;
+
+    /// One attachment of a keyboard: its device model and its two services.
+    struct tAttachment {
+        std::shared_ptr<SimKeyboard> keyboard;
+        ServiceId usbService = 0;
+        ServiceId hidService = 0;
+        bool present = true;
+        std::uint32_t transferCount = 0;
+    };
+
+    /// Called by the handles.
+    IOReturn transfer(tAttachment& attachment, const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done);
+    std::vector<std::uint8_t> configBlock(const tAttachment& attachment) const;
+    void handleClosed();
+
+    ~SimBus() override;
+
+private:
+    struct tScheduled {
+        Clock::TimePoint at;
+        std::uint64_t order = 0;
+        std::function<void()> action;  // runs with m_mutex held
+    };
+
+    SimBus();
+    void startWatchingClock();
+    ServiceId attachLocked(const SimKeyboardSetup& setup);
+    void detachLocked(tAttachment& attachment);
+    void processDueLocked();
+    void schedule(std::chrono::milliseconds delay, std::function<void()> action);
+
+    mutable std::mutex m_mutex;
+    ServiceRegistry<std::shared_ptr<tAttachment>> m_services;
+    std::vector<std::shared_ptr<tAttachment>> m_attached;  // bus order
+    std::vector<SimTransfer> m_transfers;
+    std::uint32_t m_openCount = 0;
+    std::uint32_t m_openHandles = 0;
+    std::vector<tScheduled> m_scheduled;
+    std::uint64_t m_scheduleOrder = 0;
+    UsbNotifier m_notifier{*this};
+    std::unique_ptr<Clock::Watch> m_pClockWatch;
+};
+
+} // namespace platform::iokit

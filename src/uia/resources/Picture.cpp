@@ -1,0 +1,372 @@
+#include "uia/resources/Picture.h"
+
+#include "uia/resources/PictureDetail.h"
+#include "uia/resources/PictureSCALAR.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Qor::UIA {
+
+using GP::Point;
+using GP::Rect;
+
+namespace {
+
+constexpr std::uint32_t s_minAllocation = 16;
+
+Rect rectOf(int x, int y, int w, int h) noexcept
+{
+    return {x, y, int(std::int64_t(x) + w), int(std::int64_t(y) + h)};
+}
+
+} // namespace
+
+Picture::~Picture() = default;
+
+bool Picture::setSize(int w, int h, bool force)
+{
+    if (!reallocData(w, h, force))
+        return false;
+    m_width = w;
+    m_height = h;
+    m_origin = {};
+    m_clipActive = false;
+    m_clip = {0, 0, w, h};
+    return true;
+}
+
+bool Picture::reallocData(int w, int h, bool force)
+{
+    // In 64 bits and capped: a size taken from a file header must not wrap into a small buffer.
+    if (w < 0 || h < 0 || w > s_maxSide || h > s_maxSide)
+        return false;
+    const std::uint64_t needed = std::uint64_t(w) * std::uint64_t(h) * 4;
+    if (needed > s_maxBytes)
+        return false;
+    if (needed == m_allocatedBytes || (needed < m_allocatedBytes && !force))
+        return m_buffer != nullptr;
+    const auto bytes = std::uint32_t(std::max<std::uint64_t>(needed, s_minAllocation));
+    m_buffer = std::make_unique_for_overwrite<std::uint32_t[]>(bytes / 4);
+    m_data = m_buffer.get();
+    m_allocatedBytes = needed == 0 ? s_minAllocation : bytes;
+    return true;
+}
+
+int Picture::getAnimationWidth() const noexcept
+{
+    const int n = getNumAnimations() == 0 ? 1 : int(getNumAnimations());
+    return isVerticalAnimation() ? m_width : m_width / n;
+}
+
+int Picture::getAnimationHeight() const noexcept
+{
+    const int n = getNumAnimations() == 0 ? 1 : int(getNumAnimations());
+    return isVerticalAnimation() ? m_height / n : m_height;
+}
+
+Rect Picture::getPictureArea() const noexcept
+{
+    return {-m_origin.x, -m_origin.y, m_width - m_origin.x, m_height - m_origin.y};
+}
+
+Rect Picture::getDrawBounds() const noexcept
+{
+    return m_clipActive ? m_clip : getPictureArea();
+}
+
+// --- clip and origin ------------------------------------------------------------------------
+
+void Picture::setClipRect(const Rect& r) noexcept
+{
+    Rect area = getPictureArea();
+    area.left = std::max(area.left, 0);
+    area.top = std::max(area.top, 0);
+    m_clip = (r.isEmpty() || area.isEmpty()) ? Rect{} : area.intersected(r);
+    m_clipActive = true;
+}
+
+void Picture::resetClipRect() noexcept
+{
+    m_clipActive = false;
+    m_clip = {0, 0, m_width, m_height};
+}
+
+void Picture::setOrigin(const Point& origin) noexcept
+{
+    if (!m_clipActive) {
+        m_origin = origin;
+        return;
+    }
+    const Rect clip = m_clip.movedBy(m_origin.x - origin.x, m_origin.y - origin.y);
+    m_origin = origin;
+    setClipRect(clip);
+}
+
+// --- pixels and runs ------------------------------------------------------------------------
+
+void Picture::clear(std::uint32_t colour) noexcept
+{
+    if (m_data)
+        PictureSCALAR::fillWords(m_data, std::size_t(m_width) * std::size_t(m_height), colour);
+}
+
+void Picture::storePixel(int x, int y, std::uint32_t colour) noexcept
+{
+    std::uint32_t& p = *at(x, y);
+    if (PictureSCALAR::alphaOf(colour) == 255)
+        p = colour;
+    else if (m_legacy)
+        p = PictureSCALAR::blendLegacyPixel(colour, p);
+    else
+        p = PictureSCALAR::blendNormal(colour, p);
+}
+
+void Picture::setPixelUC(int x, int y, std::uint32_t colour) noexcept
+{
+    if (getPictureArea().contains(Point{x, y}))
+        storePixel(x, y, colour);
+}
+
+void Picture::blendRun(std::uint32_t* p, std::size_t count, std::uint32_t colour) noexcept
+{
+    const std::uint32_t a = PictureSCALAR::alphaOf(colour);
+    if (a == 0)
+        return;
+    if (a == 255) {
+        PictureSCALAR::fillWords(p, count, colour);
+        return;
+    }
+    PictureSCALAR::fillLineTransparentImpl(p, count, 256 - a, ((colour >> 16) & 0xFF) * a,
+                                           ((colour >> 8) & 0xFF) * a, (colour & 0xFF) * a, colour, m_legacy);
+}
+
+void Picture::drawLineHUC(int x, int y, int length, std::uint32_t colour) noexcept
+{
+    fillRect(rectOf(x, y, length, 1).intersected(getPictureArea()), colour);
+}
+
+void Picture::drawLineVUC(int x, int y, int length, std::uint32_t colour) noexcept
+{
+    fillRect(rectOf(x, y, 1, length).intersected(getPictureArea()), colour);
+}
+
+void Picture::drawLineH(int x, int y, int length, std::uint32_t colour) noexcept
+{
+    fillRect(rectOf(x, y, length, 1).intersected(getDrawBounds()), colour);
+}
+
+void Picture::drawLineV(int x, int y, int length, std::uint32_t colour) noexcept
+{
+    fillRect(rectOf(x, y, 1, length).intersected(getDrawBounds()), colour);
+}
+
+// Fills r, already inside the picture; rows that are whole picture rows, or a single row, are one run.
+void Picture::fillRect(const Rect& r, std::uint32_t colour) noexcept
+{
+    if (r.isEmpty() || PictureSCALAR::alphaOf(colour) == 0)
+        return;
+    const auto w = std::size_t(r.width());
+    if (w == std::size_t(m_width) || r.height() == 1) {
+        blendRun(at(r.left, r.top), w * std::size_t(r.height()), colour);
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y)
+        blendRun(at(r.left, y), w, colour);
+}
+
+void Picture::fillArea(int x, int y, int w, int h, std::uint32_t colour) noexcept
+{
+    if (w <= 0 || h <= 0)
+        return;
+    fillRect(rectOf(x, y, w, h).intersected(getDrawBounds()), colour);
+}
+
+void Picture::fillAreaUC(int x, int y, int w, int h, std::uint32_t colour) noexcept
+{
+    if (w <= 0 || h <= 0)
+        return;
+    fillRect(rectOf(x, y, w, h).intersected(getPictureArea()), colour);
+}
+
+void Picture::invertArea(int x, int y, int w, int h) noexcept
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const Rect r = rectOf(x, y, w, h).intersected(getDrawBounds());
+    for (int row = r.top; row < r.bottom; ++row) {
+        std::uint32_t* p = at(r.left, row);
+        for (int i = 0; i < r.width(); ++i)
+            p[i] ^= 0x00FFFFFFu;
+    }
+}
+
+void Picture::setAreaColor(const Rect& r, std::uint32_t colour) noexcept
+{
+    const Rect c = r.intersected(getPictureArea());
+    for (int row = c.top; row < c.bottom; ++row)
+        PictureSCALAR::fillWords(at(c.left, row), std::size_t(c.width()), colour);
+}
+
+void Picture::drawRectangle(int x, int y, int w, int h, std::uint32_t colour) noexcept
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const Rect whole = rectOf(x, y, w, h);
+    const Rect c = whole.intersected(getDrawBounds());
+    if (c.isEmpty())
+        return;
+    // Only the edges the bounds did not cut away; the sides span the rows between them.
+    const bool top = c.top == whole.top;
+    const bool bottom = c.bottom == whole.bottom && h >= 2;
+    if (top)
+        drawLineHUC(c.left, c.top, c.width(), colour);
+    if (bottom)
+        drawLineHUC(c.left, c.bottom - 1, c.width(), colour);
+    const int sideTop = top ? c.top + 1 : c.top;
+    const int sideBottom = bottom ? c.bottom - 1 : c.bottom;
+    if (sideBottom <= sideTop)
+        return;
+    if (c.left == whole.left)
+        drawLineVUC(c.left, sideTop, sideBottom - sideTop, colour);
+    if (c.right == whole.right)
+        drawLineVUC(c.right - 1, sideTop, sideBottom - sideTop, colour);
+}
+
+void Picture::copyAreaUC(int dx, int dy, int w, int h, const Picture& src, int sx, int sy) noexcept
+{
+    if (w <= 0 || h <= 0 || !m_data || !src.m_data)
+        return;
+    // Kept inside both pictures, the same cut on both sides.
+    const int offX = sx - dx;
+    const int offY = sy - dy;
+    const Rect s = rectOf(sx, sy, w, h).intersected(src.getPictureArea());
+    const Rect d = rectOf(dx, dy, w, h).intersected(getPictureArea()).intersected(s.movedBy(-offX, -offY));
+    if (d.isEmpty())
+        return;
+    const auto n = std::size_t(d.width());
+    const bool raw = !src.hasAlphaChannel();
+    const bool legacy = m_legacy || src.m_legacy;
+    if (raw && d.width() == m_width && d.width() == src.m_width) {
+        std::memmove(at(d.left, d.top), src.m_data + src.index(d.left + offX, d.top + offY), n * 4 * std::size_t(d.height()));
+        return;
+    }
+    for (int row = d.top; row < d.bottom; ++row) {
+        std::uint32_t* out = at(d.left, row);
+        const std::uint32_t* in = src.m_data + src.index(d.left + offX, row + offY);
+        if (raw)
+            std::memmove(out, in, n * 4);
+        else if (legacy)
+            PictureSCALAR::blendLineLegacy(out, in, n);
+        else
+            PictureSCALAR::blendLineNormal(out, in, n);
+    }
+}
+
+// --- lines ----------------------------------------------------------------------------------
+
+void Picture::drawLineUC(int x0, int y0, int x1, int y1, std::uint32_t colour) noexcept
+{
+    PICTURE_DETAIL::stepBresenham(x0, y0, x1, y1, [&](int x, int y) {
+        setPixelUC(x, y, colour);
+        return true;
+    });
+}
+
+void Picture::drawLine(int x0, int y0, int x1, int y1, std::uint32_t colour) noexcept
+{
+    const Rect b = getDrawBounds();
+    if (b.isEmpty())
+        return;
+    if (b.contains(Point{x0, y0}) && b.contains(Point{x1, y1}))
+        return drawLineUC(x0, y0, x1, y1, colour);
+    if ((x0 < b.left && x1 < b.left) || (x0 >= b.right && x1 >= b.right) || (y0 < b.top && y1 < b.top) ||
+        (y0 >= b.bottom && y1 >= b.bottom))
+        return;
+    PICTURE_DETAIL::drawLineBresenham(*this, x0, y0, x1, y1, colour, b);
+}
+
+void PICTURE_DETAIL::drawLineBresenham(Picture& picture, int x0, int y0, int x1, int y1, std::uint32_t colour,
+                                       const Rect& bounds) noexcept
+{
+    bool entered = false;
+    stepBresenham(x0, y0, x1, y1, [&](int x, int y) {
+        if (!bounds.contains(Point{x, y}))
+            return !entered; // a straight line does not come back once it has left
+        entered = true;
+        picture.setPixelUC(x, y, colour);
+        return true;
+    });
+}
+
+void Picture::drawLineAA(float x0, float y0, float x1, float y1, std::uint32_t colour) noexcept
+{
+    const Rect bounds = getDrawBounds();
+    if (bounds.isEmpty())
+        return;
+    if (m_clipActive) {
+        const float minX = std::min(x0, x1);
+        const float minY = std::min(y0, y1);
+        const Rect box{int(minX), int(minY), int(minX + std::fabs(x1 - x0) + 1), int(minY + std::fabs(y1 - y0) + 1)};
+        if (!box.intersects(m_clip))
+            return;
+    }
+    const std::uint32_t a = PictureSCALAR::alphaOf(colour);
+    const std::uint32_t rgb = colour & 0x00FFFFFFu;
+    const auto ddx = std::int64_t(std::trunc(double(a) * (double(x1) - x0)));
+    const auto ddy = std::int64_t(std::trunc(double(a) * (double(y1) - y0)));
+    const bool steep = std::llabs(ddx) < std::llabs(ddy);
+    double m0 = steep ? y0 : x0, c0 = steep ? x0 : y0;
+    double m1 = steep ? y1 : x1;
+    std::int64_t dm = steep ? ddy : ddx, dc = steep ? ddx : ddy;
+    if (dm < 0) {
+        std::swap(m0, m1);
+        c0 = steep ? x1 : y1;
+        dm = -dm;
+        dc = -dc;
+    }
+    if (dm == 0)
+        return;
+    const std::int64_t t = dm;
+    const std::int64_t u = dc;
+
+    const auto plot = [&](std::int64_t minor, std::int64_t major, std::int64_t alpha) {
+        const std::int64_t px = steep ? minor : major;
+        const std::int64_t py = steep ? major : minor;
+        if (px < bounds.left || px >= bounds.right || py < bounds.top || py >= bounds.bottom)
+            return;
+        storePixel(int(px), int(py), (std::uint32_t(std::clamp<std::int64_t>(alpha, 0, 255)) << 24) | rgb);
+    };
+    const auto drawPair = [&](std::int64_t i, std::int64_t w, double weight) {
+        std::int64_t p = w / t;
+        std::int64_t f = w % t;
+        if (f < 0) {
+            f += t;
+            --p;
+        }
+        std::int64_t a1 = std::int64_t(a) * (t - f) / t;
+        std::int64_t a2 = std::int64_t(a) * f / t;
+        if (weight < 1.0) {
+            a1 = std::int64_t(double(a1) * weight);
+            a2 = std::int64_t(double(a2) * weight);
+        }
+        plot(p, i, a1);
+        plot(p + 1, i, a2);
+    };
+    const auto frac = [](double v) { return v - std::floor(v); };
+
+    const auto i0 = std::int64_t(std::trunc(m0 + 0.5));
+    const auto iEnd = std::int64_t(std::trunc(m1 + 0.5));
+    std::int64_t w = std::int64_t(std::trunc((double(i0) - m0) * double(u) + c0 * double(t)));
+    drawPair(i0, w, 1.0 - frac(m0 + 0.5));
+    for (std::int64_t i = i0 + 1; i < iEnd; ++i) {
+        w += u;
+        drawPair(i, w, 1.0);
+    }
+    if (iEnd > i0)
+        w += u;
+    drawPair(iEnd, w, frac(m1 + 0.5));
+}
+
+} // namespace Qor::UIA
