@@ -5,8 +5,8 @@
 
 namespace Qor::UIA {
 
-/// Where a picture decoder puts what it decodes. Implementations never throw: the decoders call
-/// them from frames that a library error may jump across.
+/// Where a picture decoder puts what it decodes. `accepts` and `resize` never throw: the
+/// decoders call them from frames that a library error may jump across.
 class PictureSink {
 public:
     PictureSink() = default;
@@ -20,7 +20,8 @@ public:
     /// Sizes the picture and returns its first pixel (rows top to bottom, stride = width), or
     /// null when it cannot be made. The pixels are not cleared.
     [[nodiscard]] virtual std::uint32_t* resize(std::uint32_t width, std::uint32_t height) noexcept = 0;
-    virtual void setAlphaChannel(bool alpha) noexcept = 0;
+    /// Called only once the library is done with the picture.
+    virtual void setAlphaChannel(bool alpha) = 0;
 };
 
 /// True when any of the n colour words has an alpha byte below 0xFF.

@@ -2,9 +2,7 @@
 
 #include "gp/FileStream.h"
 #include "gp/MemoryStream.h"
-#include "uia/resources/JpegReader.h"
-#include "uia/resources/PngReader.h"
-#include "uia/resources/TgaReader.h"
+#include "uia/resources/Picture.h"
 
 #include <algorithm>
 #include <fstream>
@@ -15,51 +13,36 @@ namespace Qor::UIA::Testing {
 
 namespace {
 
-// Temporary until the picture class arrives.
-class VectorSink : public PictureSink {
-public:
-    bool accepts(std::uint64_t w, std::uint64_t h) const noexcept override { return w <= 16384 && h <= 16384 && w * h * 4 <= (256u << 20); }
-    std::uint32_t* resize(std::uint32_t w, std::uint32_t h) noexcept override
-    {
-        width = static_cast<int>(w);
-        height = static_cast<int>(h);
-        pixels.assign(std::size_t{w} * h, 0xDEADBEEF);
-        return pixels.data();
-    }
-    void setAlphaChannel(bool a) noexcept override { alpha = a; }
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    bool alpha = false;
-};
-
 Decoded run(eFormat format, GP::Stream& stream, bool detectAlpha, bool initialAlpha)
 {
-    VectorSink sink;
-    sink.alpha = initialAlpha;
+    Picture picture;
+    picture.setAlphaChannel(initialAlpha);
+    const auto orientation = static_cast<PictureProperties::eOrientation>(0);
     bool ok = false;
     switch (format) {
     case eFormat::ePng:
-        ok = PngReader::read(stream, sink, detectAlpha);
+        ok = picture.readPNG(stream, orientation, detectAlpha);
         break;
     case eFormat::eJpeg:
-        ok = JpegReader::read(stream, sink, detectAlpha);
+        ok = picture.readJPG(stream, orientation, detectAlpha);
         break;
     case eFormat::eTga:
-        ok = TgaReader::read(stream, sink, detectAlpha);
+        ok = picture.readTGA(stream, orientation, detectAlpha);
         break;
     case eFormat::eDetect:
-        ok = PngReader::read(stream, sink, detectAlpha);
+        ok = picture.readDetect(stream, orientation, detectAlpha);
         break;
     }
     Decoded d;
     d.ok = ok;
     if (ok) {
-        d.width = sink.width;
-        d.height = sink.height;
-        d.pixels = sink.pixels;
+        d.width = picture.getWidth();
+        d.height = picture.getHeight();
+        d.pixels.assign(picture.getData(), picture.getData() + std::size_t(d.width) * std::size_t(d.height));
+        d.origin = picture.getOrigin();
+        d.clipActive = picture.isClipActive();
     }
-    d.alpha = sink.alpha;
+    d.alpha = picture.hasAlphaChannel();
     return d;
 }
 

@@ -2,6 +2,8 @@
 
 // Decoding helpers shared by the picture reader tests.
 
+#include "gp/Point.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +22,8 @@ struct Decoded {
     std::vector<std::uint32_t> pixels;
     /// The alpha-channel flag as the reader left it; starts as `initialAlpha` of `decode`.
     bool alpha = false;
+    GP::Point origin;
+    bool clipActive = false;
 
     [[nodiscard]] std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };

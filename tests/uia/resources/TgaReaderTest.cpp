@@ -2,7 +2,7 @@
 #include "uia/resources/ReaderTestSupport.h"
 
 #include "gp/MemoryStream.h"
-#include "uia/resources/TgaReader.h"
+#include "uia/resources/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,16 +100,10 @@ TEST(TgaReader, SwappedByteOrderReversesPixelWords)
     GP::MemoryStream stream;
     stream.init(GP::IStorage::eModeRead, file.data(), file.size());
     stream.setByteOrder(GP::Endian::eSwapped);
-
-    class Sink : public PictureSink {
-    public:
-        bool accepts(std::uint64_t, std::uint64_t) const noexcept override { return true; }
-        std::uint32_t* resize(std::uint32_t, std::uint32_t) noexcept override { return &pixel; }
-        void setAlphaChannel(bool) noexcept override {}
-        std::uint32_t pixel = 0;
-    } sink;
-    ASSERT_TRUE(TgaReader::read(stream, sink, true));
-    EXPECT_EQ(sink.pixel, 0x01020304u);
+    Picture picture;
+    ASSERT_TRUE(picture.readTGA(stream, PictureProperties::eVertical, true));
+    ASSERT_EQ(picture.getWidth(), 1);
+    EXPECT_EQ(picture.getPixelUC(0, 0), 0x01020304u);
 }
 
 TEST(TgaReader, ReadsFromAnOffsetInTheStream)
