@@ -3,6 +3,8 @@
 #include "platform/cf/RunLoop.h"
 
 #include <cstdio>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace platform::appkit {
 
@@ -29,6 +31,17 @@ std::unique_ptr<AlertBackend>& installedBackend()
     return s_backend;
 }
 
+bool isMainThread() { return ::gettid() == ::getpid(); }
+
+void printAlert(const AlertDescription& alert)
+{
+    std::fprintf(stderr, "[alert%s%s] %s\n%s\n", alert.style ? " " : "", alert.style ? toString(*alert.style) : "",
+                 alert.caption.c_str(), alert.message.c_str());
+    for (const auto& b : alert.buttons)
+        std::fprintf(stderr, "  [%s]%s\n", b.title.c_str(),
+                     alert.defaultTag && *alert.defaultTag == b.tag ? " (default)" : "");
+}
+
 int defaultAnswer(const AlertDescription& alert)
 {
     if (alert.defaultTag)
@@ -43,13 +56,8 @@ int defaultAnswer(const AlertDescription& alert)
 int HeadlessAlertBackend::runModal(const AlertDescription& alert)
 {
     m_shown.push_back(alert);
-    if (!m_bQuiet) {
-        std::fprintf(stderr, "[alert%s%s] %s\n%s\n", alert.style ? " " : "",
-                     alert.style ? toString(*alert.style) : "", alert.caption.c_str(), alert.message.c_str());
-        for (const auto& b : alert.buttons)
-            std::fprintf(stderr, "  [%s]%s\n", b.title.c_str(),
-                         alert.defaultTag && *alert.defaultTag == b.tag ? " (default)" : "");
-    }
+    if (!m_bQuiet)
+        printAlert(alert);
     platform::cf::RunLoop::current().runUntilIdle(platform::cf::RunLoopMode::ModalPanel);
     if (m_answers.empty())
         return defaultAnswer(alert);
@@ -69,6 +77,12 @@ int runModalAlert(const AlertDescription& alert)
 {
     if (alert.buttons.empty())
         return -1;
+    // Windows belong to the main thread; an alert raised elsewhere (an assertion on a worker)
+    // is written out and takes its default answer.
+    if (!isMainThread()) {
+        printAlert(alert);
+        return defaultAnswer(alert);
+    }
     return alertBackend().runModal(alert);
 }
 

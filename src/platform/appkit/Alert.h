@@ -64,7 +64,8 @@ private:
     bool m_bQuiet = false;
 };
 
-/// Runs an alert with the installed backend; an alert without buttons answers -1 at once.
+/// Runs an alert with the installed backend; an alert without buttons answers -1 at once. Off
+/// the main thread the alert goes to the standard error stream and its default button answers.
 int runModalAlert(const AlertDescription& alert);
 
 /// The process-wide backend (a HeadlessAlertBackend until one is installed).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -75,6 +76,19 @@ TEST(AlertStyle, EveryStyleHasAName)
 {
     for (auto s : {AlertStyle::Informational, AlertStyle::Warning, AlertStyle::Critical})
         EXPECT_STRNE(toString(s), "unknown");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AlertTest, OffTheMainThreadTheDefaultAnswers)
+{
+    m_pBackend->pushAnswer(2);
+    int answer = -2;
+    std::thread([&] { answer = runModalAlert(yesNo(3)); }).join();
+    EXPECT_EQ(answer, 3);
+    EXPECT_TRUE(m_pBackend->shown().empty());
 }
 
 } // namespace

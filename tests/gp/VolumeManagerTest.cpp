@@ -1,0 +1,260 @@
+#include "gp/VolumeManager.h"
+
+#include "platform/appkit/Workspace.h"
+#include "platform/sys/VolumeSource.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Qor::GP;
+using platform::sys::MountEntry;
+
+/// Mounted file systems, volume identities and optical devices as a test sets them.
+class FakeVolumeSource final : public platform::sys::VolumeSource {
+public:
+    std::vector<MountEntry> mounts;
+    std::map<std::string, std::pair<std::string, std::string>> identities; // path -> name, uuid
+    std::set<std::string> optical;
+
+    void mount(std::uint32_t id, const std::string& path, const std::string& type, const std::string& device,
+               const std::string& name, const std::string& uuid)
+    {
+        mounts.push_back({id, path, type, device, "rw"});
+        identities[path] = {name, uuid};
+    }
+    void unmount(const std::string& path)
+    {
+        std::erase_if(mounts, [&](const MountEntry& entry) { return entry.mountPoint == path; });
+        identities.erase(path);
+    }
+
+    std::vector<MountEntry> mountedFileSystems() override { return mounts; }
+    bool findVolume(const std::string& path, std::string& name, std::string& uuid) override
+    {
+        auto it = identities.find(path);
+        if (it == identities.end())
+            return false;
+        name = it->second.first;
+        uuid = it->second.second;
+        return !uuid.empty();
+    }
+    bool isOpticalMedia(const std::string& device) override { return optical.count(device) != 0; }
+};
+
+struct tCall {
+    eVolumeChange change;
+    VolumeInfo info;
+    std::string client;
+    bool operator==(const tCall&) const = default;
+};
+
+class RecordingClient final : public VolumeClient {
+public:
+    RecordingClient(std::string name, std::vector<tCall>& calls) : m_name(std::move(name)), m_calls(calls) {}
+    void onVolumeChange(eVolumeChange change, const VolumeInfo& info) override
+    {
+        m_calls.push_back({change, info, m_name});
+        if (onCall)
+            onCall();
+    }
+    std::function<void()> onCall;
+
+private:
+    std::string m_name;
+    std::vector<tCall>& m_calls;
+};
+
+class VolumeManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_home = (m_dir.path() / "alice").string();
+        boost::filesystem::create_directories(m_home);
+        m_table = m_dir.write("mountinfo", "").string();
+        platform::appkit::Workspace::shared().setMountTablePath(m_table); // never the live table
+        VolumeManager::setHomeDirProvider([this] { return m_home; });
+        VolumeManager::setVolumeSource(m_source);
+    }
+    void TearDown() override
+    {
+        VolumeManager::deInit();
+        DeviceNotification::deInit();
+        VolumeManager::setVolumeSource(nullptr);
+        VolumeManager::setHomeDirProvider(nullptr);
+    }
+    void start()
+    {
+        ASSERT_TRUE(DeviceNotification::init());
+        ASSERT_TRUE(VolumeManager::init());
+    }
+    VolumeInfo home() const { return {"alice", VolumeManager::kHomeFolderUUID, 64, m_home}; }
+
+    testing_support::TempDir m_dir;
+    std::string m_home;
+    std::string m_table;
+    std::shared_ptr<FakeVolumeSource> m_source = std::make_shared<FakeVolumeSource>();
+    std::vector<tCall> m_calls;
+};
+
+TEST_F(VolumeManagerTest, RescanClassifiesByFileSystemAndSkipsWhatIsNotBrowsable)
+{
+    FakeVolumeSource& src = *m_source;
+    src.mount(1, "/Network/share", "nfs", "server:/x", "share", "u1");
+    src.mount(2, "/automount/home", "nfs", "server:/y", "home", "u2");
+    src.mount(3, "/media/auto", "autofs", "systemd-1", "auto", "u3");
+    src.mount(4, "/media/STICK", "msdos", "/dev/disk2s1", "STICK", "u4");
+    src.mount(5, "/media/usb", "vfat", "/dev/sdb1", "usb", "u5");
+    src.mount(6, "/media/dvd", "udf", "/dev/sr0", "DVD", "u6");
+    src.mount(7, "/media/iso", "iso9660", "/dev/sr1", "ISO", "u7");
+    src.mount(8, "/media/odd", "vfat", "/dev/sr2", "odd", "u8");
+    src.optical.insert("sr2");
+    src.mount(9, "/media/audio", "cddafs", "/dev/sr3", "Audio CD", "u9");
+    src.mount(10, "/mnt/nfs", "nfs4", "server:/z", "z", "u10");
+    src.mount(11, "/", "ext4", "/dev/sda1", "root", "u11");
+    src.mount(12, "/media/nouuid", "vfat", "/dev/sdc1", "nouuid", "");
+    start();
+    const std::vector<VolumeInfo> expected{
+        home(),
+        {"STICK", "u4", 1, "/media/STICK"},
+        {"usb", "u5", 1, "/media/usb"},
+        {"DVD", "u6", 2, "/media/dvd"},
+        {"ISO", "u7", 2, "/media/iso"},
+        {"odd", "u8", 2, "/media/odd"},
+        {"Audio CD", "u9", 32, "/media/audio"},
+        {"z", "u10", 16, "/mnt/nfs"},
+    };
+    EXPECT_EQ(VolumeManager::volumes(), expected);
+}
+
+TEST_F(VolumeManagerTest, MountsKeepTheirTypeAndUnmountsLeaveTheList)
+{
+    m_source->mount(1, "/media/old", "vfat", "/dev/sdb1", "OLD", "u-old");
+    start();
+    RecordingClient any("any", m_calls), byName("byName", m_calls), byUuid("byUuid", m_calls),
+        other("other", m_calls);
+    VolumeManager::addListener("", "", &any);
+    VolumeManager::addListener("NEW", "", &byName);
+    VolumeManager::addListener("", "u-new", &byUuid);
+    VolumeManager::addListener("OTHER", "", &other);
+
+    m_source->mount(2, "/media/new", "iso9660", "/dev/sr0", "NEW", "u-new");
+    DeviceNotification::onVolumeChanged(DeviceNotificationListener::eMounted, "/media/new");
+    const VolumeInfo added{"NEW", "u-new", 2, "/media/new"};
+    EXPECT_EQ(m_calls, (std::vector<tCall>{{eVolumeMounted, added, "byUuid"},
+                                           {eVolumeMounted, added, "byName"},
+                                           {eVolumeMounted, added, "any"}}));
+    EXPECT_EQ(VolumeManager::volumes().back(), added);
+
+    // Still mounted: an unmount notice changes nothing.
+    m_calls.clear();
+    DeviceNotification::onVolumeChanged(DeviceNotificationListener::eUnmounted, "/media/new");
+    EXPECT_TRUE(m_calls.empty());
+    EXPECT_EQ(VolumeManager::volumes().size(), 3u);
+
+    m_source->unmount("/media/new");
+    DeviceNotification::onVolumeChanged(DeviceNotificationListener::eUnmounted, "/media/new");
+    EXPECT_EQ(m_calls, (std::vector<tCall>{{eVolumeUnmounted, added, "byUuid"},
+                                           {eVolumeUnmounted, added, "byName"},
+                                           {eVolumeUnmounted, added, "any"}}));
+    EXPECT_EQ(VolumeManager::volumes(), (std::vector<VolumeInfo>{home(), {"OLD", "u-old", 1, "/media/old"}}));
+}
+
+TEST_F(VolumeManagerTest, ClientsMayCallBackAndChangeTheClientList)
+{
+    start();
+    RecordingClient first("first", m_calls), second("second", m_calls);
+    VolumeManager::addListener("", "", &first);
+    VolumeManager::addListener("", "", &second);
+    second.onCall = [&] {
+        EXPECT_FALSE(VolumeManager::volumes().empty()); // re-entry: recursive locks
+        VolumeManager::removeListener(&second);
+        VolumeManager::removeListener(&first);
+    };
+    m_source->mount(2, "/media/x", "vfat", "/dev/sdb1", "X", "ux");
+    DeviceNotification::onVolumeChanged(DeviceNotificationListener::eMounted, "/media/x");
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].client, "second");
+}
+
+TEST_F(VolumeManagerTest, NothingHappensOutsideTheStartedLifetime)
+{
+    RecordingClient client("client", m_calls);
+    // Not started: the helper's registration is dropped and notices go nowhere.
+    ASSERT_TRUE(VolumeManager::init());
+    VolumeManager::addListener("", "", &client);
+    m_source->mount(2, "/media/x", "vfat", "/dev/sdb1", "X", "ux");
+    DeviceNotification::onVolumeChanged(DeviceNotificationListener::eMounted, "/media/x");
+    EXPECT_TRUE(m_calls.empty());
+    VolumeManager::deInit();
+
+    start();
+    VolumeManager::addListener("", "", &client);
+    VolumeManager::deInit();
+    DeviceNotification::onVolumeChanged(DeviceNotificationListener::eMounted, "/media/x");
+    VolumeManager::onVolumeChange(eVolumeMounted, {"X", "ux", 0, "/media/x"});
+    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(VolumeManager::volumes().empty());
+}
+
+TEST_F(VolumeManagerTest, AMissingHomeFolderOnlyDropsTheHomeEntry)
+{
+    m_source->mount(1, "/media/usb", "vfat", "/dev/sdb1", "usb", "u1");
+    VolumeManager::setHomeDirProvider([]() -> std::string { throw std::runtime_error("no home"); });
+    start();
+    EXPECT_EQ(VolumeManager::volumes(), (std::vector<VolumeInfo>{{"usb", "u1", 1, "/media/usb"}}));
+}
+
+// The whole road: the workspace reads a mount table the test writes, the run-time listener
+// object passes the notices on, and the volume facts come from a device tree in a folder.
+TEST_F(VolumeManagerTest, MountTableChangesReachTheClients)
+{
+    namespace fs = boost::filesystem;
+    m_dir.write("dev/sdb1", "");
+    fs::create_directories(m_dir.path() / "dev/disk/by-uuid");
+    fs::create_directories(m_dir.path() / "dev/disk/by-label");
+    fs::create_symlink("../../sdb1", m_dir.path() / "dev/disk/by-uuid/1234-ABCD");
+    fs::create_symlink("../../sdb1", m_dir.path() / "dev/disk/by-label/My\\x20Stick");
+    fs::create_directories(m_dir.path() / "sys/class/block");
+    VolumeManager::setVolumeSource(std::make_shared<platform::sys::SystemVolumeSource>(
+        platform::sys::SystemVolumeSource::tRoots{m_table, (m_dir.path() / "dev/disk").string(),
+                                                  (m_dir.path() / "sys/class/block").string()}));
+    start();
+    ASSERT_NE(QorDeviceNotificationListener::s_pNSListener, nullptr);
+    RecordingClient client("client", m_calls);
+    VolumeManager::addListener("", "", &client);
+
+    const std::string line = " 1 8:17 / /media/alice/My\\040Stick rw,nosuid - vfat " +
+                             (m_dir.path() / "dev/sdb1").string() + " rw\n";
+    const VolumeInfo stick{"My Stick", "1234-ABCD", 1, "/media/alice/My Stick"};
+    struct tStep {
+        const char* what;
+        std::string table;
+        std::vector<tCall> expected;
+    };
+    const std::vector<tStep> steps{
+        {"mount", "40" + line, {{eVolumeMounted, stick, "client"}}},
+        {"unmount", "", {{eVolumeUnmounted, stick, "client"}}},
+        {"remount", "41" + line, {{eVolumeMounted, stick, "client"}}},
+    };
+    for (const tStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        m_calls.clear();
+        m_dir.write("mountinfo", step.table);
+        platform::appkit::Workspace::shared().checkMounts();
+        EXPECT_EQ(m_calls, step.expected);
+    }
+    EXPECT_EQ(VolumeManager::volumes(), (std::vector<VolumeInfo>{home(), stick}));
+}
+
+} // namespace
