@@ -3,6 +3,8 @@
 #include "platform/appkit/Workspace.h"
 #include "platform/objc/NSObject.h"
 
+#include <algorithm>
+
 namespace Qor::GP {
 namespace {
 
@@ -119,9 +121,12 @@ void DeviceNotification::removeListener(DeviceNotificationListener* listener)
 void DeviceNotification::onVolumeChanged(DeviceNotificationListener::eState state, const std::string& path)
 {
     std::lock_guard lock(deviceNotificationListenerMutex);
-    // By index: a listener may add or remove listeners while it is told.
-    for (std::size_t i = 0; i < m_collListeners.size(); ++i)
-        m_collListeners[i]->onVolumeChanged(state, path);
+    // Over a copy: a listener may add or remove listeners while it is told (by index, one that
+    // removed itself made the next one be skipped); one removed before its turn is not told.
+    const std::vector<DeviceNotificationListener*> listeners = m_collListeners;
+    for (DeviceNotificationListener* listener : listeners)
+        if (std::find(m_collListeners.begin(), m_collListeners.end(), listener) != m_collListeners.end())
+            listener->onVolumeChanged(state, path);
 }
 
 } // namespace Qor::GP

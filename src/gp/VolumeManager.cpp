@@ -182,13 +182,16 @@ void VolumeManager::onVolumeChange(eVolumeChange change, const VolumeInfo& info)
         }
     }
     std::lock_guard lock(listenersMutex);
-    // From the last client to the first, by index: a client may add or remove clients.
-    for (std::size_t i = s_collListeners.size(); i-- > 0;) {
-        if (i >= s_collListeners.size())
-            continue;
-        const ListenerEntry entry = s_collListeners[i];
-        if ((entry.name.empty() || entry.name == reported.name) && (entry.uuid.empty() || entry.uuid == reported.uuid))
-            entry.client->onVolumeChange(change, reported);
+    // From the last client to the first, over a copy: a client may add or remove clients (by
+    // index, removing an earlier one told the current one twice); one removed before its turn
+    // is not told.
+    const std::vector<ListenerEntry> clients = s_collListeners;
+    for (auto entry = clients.rbegin(); entry != clients.rend(); ++entry) {
+        const bool stillThere = std::any_of(s_collListeners.begin(), s_collListeners.end(),
+                                            [&](const ListenerEntry& e) { return e.client == entry->client; });
+        if (stillThere && (entry->name.empty() || entry->name == reported.name) &&
+            (entry->uuid.empty() || entry->uuid == reported.uuid))
+            entry->client->onVolumeChange(change, reported);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -185,6 +186,42 @@ TEST_F(VolumeManagerTest, ClientsMayCallBackAndChangeTheClientList)
     DeviceNotification::onVolumeChanged(DeviceNotificationListener::eMounted, "/media/x");
     ASSERT_EQ(m_calls.size(), 1u);
     EXPECT_EQ(m_calls[0].client, "second");
+}
+
+// Whoever a callback removes, every listener or client still registered is told exactly once.
+TEST_F(VolumeManagerTest, RemovalsDuringANoticeSkipNoOneAndRepeatNoOne)
+{
+    start();
+    struct tListener final : DeviceNotificationListener {
+        std::function<void()> onNotice;
+        int notices = 0;
+        void onVolumeChanged(eState, const std::string&) override
+        {
+            ++notices;
+            if (onNotice)
+                onNotice();
+        }
+    } leaving, staying;
+    leaving.onNotice = [&] { DeviceNotification::removeListener(&leaving); };
+    DeviceNotification::addListener(&leaving);
+    DeviceNotification::addListener(&staying);
+    DeviceNotification::onVolumeChanged(DeviceNotificationListener::eMounted, "/nowhere");
+    EXPECT_EQ(leaving.notices, 1);
+    EXPECT_EQ(staying.notices, 1) << "the listener after one that left was skipped";
+    DeviceNotification::removeListener(&staying);
+
+    // Clients are told from the last to the first; the last one removes the first.
+    RecordingClient a("a", m_calls), b("b", m_calls), c("c", m_calls);
+    VolumeManager::addListener("", "", &a);
+    VolumeManager::addListener("", "", &b);
+    VolumeManager::addListener("", "", &c);
+    c.onCall = [&] { VolumeManager::removeListener(&a); };
+    m_source->mount(2, "/media/x", "vfat", "/dev/sdb1", "X", "ux");
+    DeviceNotification::onVolumeChanged(DeviceNotificationListener::eMounted, "/media/x");
+    std::vector<std::string> told;
+    for (const tCall& call : m_calls)
+        told.push_back(call.client);
+    EXPECT_EQ(told, (std::vector<std::string>{"c", "b"}));
 }
 
 TEST_F(VolumeManagerTest, NothingHappensOutsideTheStartedLifetime)
