@@ -1,4 +1,5 @@
 #include "gp/ResourceStream.h"
+#include "support/TestBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@ constexpr platform::cf::ResType kTTFd = 0x54544664; // 'TTFd'
 
 TEST(ResourceStorage, ReadsABundleResourceReadOnlyAndClosesTheMap)
 {
-    platform::cf::Bundle bundle;
+    testing_support::TestBundle holder;
+    platform::cf::Bundle& bundle = *holder.bundle();
     bundle.resourceMap().add(kTTFd, 7, "font", {1, 2, 3, 4});
     for (const bool byName : {false, true}) {
         SCOPED_TRACE(byName ? "by name" : "by id");
@@ -28,7 +30,8 @@ TEST(ResourceStorage, ReadsABundleResourceReadOnlyAndClosesTheMap)
 
 TEST(ResourceStorage, MissingResourcesFailWithOneLine)
 {
-    platform::cf::Bundle bundle;
+    testing_support::TestBundle holder;
+    platform::cf::Bundle& bundle = *holder.bundle();
     struct Case {
         const char* what;
         std::function<bool(ResourceStream&)> init;

@@ -75,6 +75,16 @@ public:
         return it->second.payload;
     }
 
+    /// The id of a registered payload, without taking a reference.
+    std::optional<ServiceId> idOf(const Payload& payload) const
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [id, entry] : m_entries)
+            if (entry.payload == payload)
+                return id;
+        return std::nullopt;
+    }
+
     /// References held on the id; 0 when it is not registered.
     std::uint32_t retainCount(ServiceId id) const
     {

@@ -47,10 +47,10 @@ bool Picture::reallocData(int w, int h, bool force)
         return false;
     if (needed == m_allocatedBytes || (needed < m_allocatedBytes && !force))
         return m_buffer != nullptr;
-    const auto bytes = std::uint32_t(std::max<std::uint64_t>(needed, s_minAllocation));
+    const auto bytes = needed == 0 ? s_minAllocation : std::uint32_t(needed);
     m_buffer = std::make_unique_for_overwrite<std::uint32_t[]>(bytes / 4);
     m_data = m_buffer.get();
-    m_allocatedBytes = needed == 0 ? s_minAllocation : bytes;
+    m_allocatedBytes = bytes;
     return true;
 }
 
@@ -234,27 +234,37 @@ void Picture::drawRectangle(int x, int y, int w, int h, std::uint32_t colour) no
         drawLineVUC(c.right - 1, sideTop, sideBottom - sideTop, colour);
 }
 
+bool PICTURE_DETAIL::clipToPictures(const Picture& to, Rect& dst, const Picture& from, int& sx, int& sy) noexcept
+{
+    const int offX = sx - dst.left;
+    const int offY = sy - dst.top;
+    const Rect s = dst.movedBy(offX, offY).intersected(from.getPictureArea());
+    dst = dst.intersected(to.getPictureArea()).intersected(s.movedBy(-offX, -offY));
+    if (dst.isEmpty() || !to.getData() || !from.getData())
+        return false;
+    sx = dst.left + offX;
+    sy = dst.top + offY;
+    return true;
+}
+
 void Picture::copyAreaUC(int dx, int dy, int w, int h, const Picture& src, int sx, int sy) noexcept
 {
-    if (w <= 0 || h <= 0 || !m_data || !src.m_data)
+    if (w <= 0 || h <= 0)
         return;
     // Kept inside both pictures, the same cut on both sides.
-    const int offX = sx - dx;
-    const int offY = sy - dy;
-    const Rect s = rectOf(sx, sy, w, h).intersected(src.getPictureArea());
-    const Rect d = rectOf(dx, dy, w, h).intersected(getPictureArea()).intersected(s.movedBy(-offX, -offY));
-    if (d.isEmpty())
+    Rect d = rectOf(dx, dy, w, h);
+    if (!PICTURE_DETAIL::clipToPictures(*this, d, src, sx, sy))
         return;
     const auto n = std::size_t(d.width());
     const bool raw = !src.hasAlphaChannel();
     const bool legacy = m_legacy || src.m_legacy;
     if (raw && d.width() == m_width && d.width() == src.m_width) {
-        std::memmove(at(d.left, d.top), src.m_data + src.index(d.left + offX, d.top + offY), n * 4 * std::size_t(d.height()));
+        std::memmove(at(d.left, d.top), src.m_data + src.index(sx, sy), n * 4 * std::size_t(d.height()));
         return;
     }
-    for (int row = d.top; row < d.bottom; ++row) {
-        std::uint32_t* out = at(d.left, row);
-        const std::uint32_t* in = src.m_data + src.index(d.left + offX, row + offY);
+    for (int row = 0; row < d.height(); ++row) {
+        std::uint32_t* out = at(d.left, d.top + row);
+        const std::uint32_t* in = src.m_data + src.index(sx, sy + row);
         if (raw)
             std::memmove(out, in, n * 4);
         else if (legacy)

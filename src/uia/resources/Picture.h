@@ -10,6 +10,11 @@
 
 namespace Qor::UIA {
 
+namespace PictureCombinerFunctors {
+struct CopySource;
+struct BlendUsingAlpha;
+} // namespace PictureCombinerFunctors
+
 /// A software raster of colour words 0xAARRGGBB (straight alpha), rows top to bottom without
 /// gaps, with a drawing origin and a clip rectangle. Drawing coordinates are origin-relative.
 /// Every operation stays inside the buffer: the clipping ones keep to the clip (or to the picture
@@ -41,6 +46,9 @@ public:
 
     /// The word at origin-relative (x, y); the caller keeps inside the picture.
     [[nodiscard]] std::uint32_t getPixelUC(int x, int y) const noexcept { return m_data[index(x, y)]; }
+    /// The row from origin-relative (x, y) on; the caller keeps inside the picture.
+    [[nodiscard]] std::uint32_t* getPixelsUC(int x, int y) noexcept { return m_data + index(x, y); }
+    [[nodiscard]] const std::uint32_t* getPixelsUC(int x, int y) const noexcept { return m_data + index(x, y); }
 
     void clear(std::uint32_t colour) noexcept;
     void setPixelUC(int x, int y, std::uint32_t colour) noexcept;
@@ -57,6 +65,25 @@ public:
     void invertArea(int x, int y, int w, int h) noexcept;
     void setAreaColor(const GP::Rect& r, std::uint32_t colour) noexcept;
     void copyAreaUC(int dx, int dy, int w, int h, const Picture& src, int sx, int sy) noexcept;
+
+    /// Draws one animation frame of `src` (or `srcRect` within it) at (x, y), clipped; F is
+    /// `PictureCombinerFunctors::CopySource` or `BlendUsingAlpha`.
+    template <class F>
+    void putPicture(int x, int y, const Picture& src, unsigned frame, const GP::Rect* srcRect = nullptr);
+    /// Draws one frame into `target`, as a tiled nine-patch when `src` is resizable.
+    template <class F>
+    void putStretched(const GP::Rect& target, const Picture& src, unsigned frame, const GP::Rect* clip = nullptr);
+
+    /// Recomputes the per-frame masks of fully transparent nine-patch regions.
+    void initEmptyAreaFlags();
+
+    enum Sampling : std::int32_t {
+        eSamplingSmooth = 0,
+        eSamplingNearest = 1, ///< as every value but 0
+    };
+    /// A copy scaled by `scale` with scaled margins; no legacy flag and no masks. A scale that is not
+    /// a finite positive number, or a size beyond the caps, gives an empty picture.
+    [[nodiscard]] std::unique_ptr<Picture> cloneAndScale(float scale, Sampling sampling) const;
 
     void setClipRect(const GP::Rect& r) noexcept;
     void resetClipRect() noexcept;

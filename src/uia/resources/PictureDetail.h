@@ -55,6 +55,10 @@ void stepBresenham(int x0, int y0, int x1, int y1, Plot&& plot)
     }
 }
 
+/// Cuts the destination area `dst` (origin-relative in `to`) and its source point (in `from`)
+/// alike so that both lie inside their pictures; false when nothing is left.
+bool clipToPictures(const Picture& to, GP::Rect& dst, const Picture& from, int& sx, int& sy) noexcept;
+
 /// The pixels of the line that lie inside `bounds`, stopping once the line has left them.
 void drawLineBresenham(Picture& picture, int x0, int y0, int x1, int y1, std::uint32_t colour,
                        const GP::Rect& bounds) noexcept;

@@ -1,5 +1,7 @@
 #include "platform/iokit/libusb/LibusbBackend.h"
 
+#include "platform/cf/RunLoop.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +25,16 @@ TEST(LibusbBackend, StartsListsAndShutsDownCleanly)
         EXPECT_EQ(backend.open(0xFFFFFF, status), nullptr);
         EXPECT_EQ(status, kIOReturnNoDevice);
         EXPECT_EQ(backend.readHidProperties(0xFFFFFF), std::nullopt);
+    }
+    // Listening starts and stops cleanly with or without hotplug support.
+    {
+        LibusbBackend backend;
+        auto usb = backend.subscribe(kUsbDeviceClass, {});
+        auto hid = backend.subscribe(kHidDeviceClass, {});
+        EXPECT_NE(usb, nullptr);
+        EXPECT_NE(hid, nullptr);
+        EXPECT_EQ(backend.subscribe("NoSuchClass", {}), nullptr);
+        platform::cf::RunLoop::current().runUntilIdle();
     }
     // A second session after the first one ended.
     LibusbBackend again;

@@ -29,25 +29,40 @@ ServiceId SimBus::attach(const SimKeyboardSetup& setup)
 {
     std::lock_guard lock(m_mutex);
     processDueLocked();
-    return attachLocked(setup);
+    return attachLocked(std::make_shared<SimKeyboard>(setup));
 }
 
-ServiceId SimBus::attachLocked(const SimKeyboardSetup& setup)
+ServiceId SimBus::attachLocked(std::shared_ptr<SimKeyboard> keyboard)
 {
     auto attachment = std::make_shared<tAttachment>();
-    attachment->keyboard = std::make_shared<SimKeyboard>(setup);
-    // The bus holds one reference on each service while the keyboard is plugged in.
+    attachment->keyboard = std::move(keyboard);
+    // The bus holds one reference on each service while the keyboard is plugged in. Only the
+    // normal mode has a HID interface.
     attachment->usbService = m_services.add(attachment);
-    attachment->hidService = m_services.add(attachment);
+    if (!attachment->keyboard->isInDfuMode())
+        attachment->hidService = m_services.add(attachment);
     m_attached.push_back(attachment);
+    m_everAttached.push_back(attachment);
     m_notifier.arrived(kUsbDeviceClass, attachment->usbService);
-    m_notifier.arrived(kHidDeviceClass, attachment->hidService);
+    if (attachment->hidService != 0)
+        m_notifier.arrived(kHidDeviceClass, attachment->hidService);
     return attachment->usbService;
+}
+
+std::shared_ptr<SimKeyboard> SimBus::keyboardOf(ServiceId service) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& weak : m_everAttached) {
+        const auto attachment = weak.lock();
+        if (attachment && (attachment->usbService == service || attachment->hidService == service))
+            return attachment->keyboard;
+    }
+    return nullptr;
 }
 
 void SimBus::attachAfter(std::chrono::milliseconds delay, const SimKeyboardSetup& setup)
 {
-    schedule(delay, [this, setup] { attachLocked(setup); });
+    schedule(delay, [this, setup] { attachLocked(std::make_shared<SimKeyboard>(setup)); });
 }
 
 void SimBus::detachAfter(std::chrono::milliseconds delay, ServiceId usbService)
@@ -65,8 +80,41 @@ void SimBus::detachAfter(std::chrono::milliseconds delay, ServiceId usbService)
 void SimBus::schedule(std::chrono::milliseconds delay, std::function<void()> action)
 {
     std::lock_guard lock(m_mutex);
-    m_scheduled.push_back({platform::clock().now() + delay, m_scheduleOrder++, std::move(action)});
+    scheduleLocked(delay, std::move(action));
     processDueLocked();
+}
+
+void SimBus::scheduleLocked(std::chrono::milliseconds delay, std::function<void()> action)
+{
+    m_scheduled.push_back({platform::clock().now() + delay, m_scheduleOrder++, std::move(action)});
+}
+
+void SimBus::applyLocked(tAttachment& attachment, const SimKeyboard::tBusAction& action)
+{
+    using eKind = SimKeyboard::tBusAction::eKind;
+    if (action.kind == eKind::None || !attachment.present)
+        return;
+    if (action.kind == eKind::Unplug) {
+        detachLocked(attachment);
+        return;
+    }
+    auto leave = [this, usbService = attachment.usbService, keyboard = attachment.keyboard, action] {
+        for (const auto& a : m_attached) {
+            if (a->usbService == usbService) {
+                detachLocked(*a);
+                break;
+            }
+        }
+        if (action.after)
+            scheduleLocked(*action.after, [this, keyboard, toDfu = action.toDfuMode] {
+                keyboard->reattach(toDfu);
+                attachLocked(keyboard);
+            });
+    };
+    if (action.leaveAfter.count() == 0)
+        leave();
+    else
+        scheduleLocked(action.leaveAfter, std::move(leave));
 }
 
 void SimBus::processDue()
@@ -106,9 +154,11 @@ void SimBus::detachLocked(tAttachment& attachment)
 {
     attachment.present = false;
     m_notifier.removed(kUsbDeviceClass, attachment.usbService);
-    m_notifier.removed(kHidDeviceClass, attachment.hidService);
+    if (attachment.hidService != 0)
+        m_notifier.removed(kHidDeviceClass, attachment.hidService);
     m_services.release(attachment.usbService);
-    m_services.release(attachment.hidService);
+    if (attachment.hidService != 0)
+        m_services.release(attachment.hidService);
     std::erase_if(m_attached, [&](const auto& a) { return a.get() == &attachment; });
 }
 
@@ -156,6 +206,8 @@ std::vector<ServiceId> SimBus::listServices(std::string_view className)
     std::vector<ServiceId> services;
     for (const auto& attachment : m_attached) {
         const ServiceId id = usb ? attachment->usbService : attachment->hidService;
+        if (id == 0)
+            continue;
         m_services.retain(id);
         services.push_back(id);
     }
@@ -226,11 +278,13 @@ IOReturn SimBus::transfer(tAttachment& attachment, const SetupPacket& setup, std
         record.status = kIOReturnNoDevice;
     } else {
         std::uint32_t n = 0;
-        record.status = attachment.keyboard->handleRequest(setup, data, n);
+        SimKeyboard::tBusAction action;
+        record.status = attachment.keyboard->handleRequest(setup, data, n, action);
         if (record.status == kIOReturnSuccess) {
             record.done = n;
             done = n;
         }
+        applyLocked(attachment, action);
     }
     m_transfers.push_back(std::move(record));
     return m_transfers.back().status;

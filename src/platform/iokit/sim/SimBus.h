@@ -27,6 +27,8 @@ public:
 
     /// Plugs a keyboard in (last in the bus order); gives its USB service.
     ServiceId attach(const SimKeyboardSetup& setup);
+    /// The keyboard of a service it had; it lives on across its re-enumerations.
+    std::shared_ptr<SimKeyboard> keyboardOf(ServiceId service) const;
     /// Unplugs the keyboard of a USB service; false when it is not attached.
     bool detach(ServiceId usbService);
     /// The same after `delay` on the process clock.
@@ -78,14 +80,17 @@ private:
 
     SimBus();
     void startWatchingClock();
-    ServiceId attachLocked(const SimKeyboardSetup& setup);
+    ServiceId attachLocked(std::shared_ptr<SimKeyboard> keyboard);
+    void applyLocked(tAttachment& attachment, const SimKeyboard::tBusAction& action);
     void detachLocked(tAttachment& attachment);
     void processDueLocked();
     void schedule(std::chrono::milliseconds delay, std::function<void()> action);
+    void scheduleLocked(std::chrono::milliseconds delay, std::function<void()> action);
 
     mutable std::mutex m_mutex;
     ServiceRegistry<std::shared_ptr<tAttachment>> m_services;
     std::vector<std::shared_ptr<tAttachment>> m_attached;  // bus order
+    std::vector<std::weak_ptr<tAttachment>> m_everAttached;
     std::vector<SimTransfer> m_transfers;
     std::uint32_t m_openCount = 0;
     std::uint32_t m_openHandles = 0;

@@ -17,32 +17,65 @@ void put16(std::vector<std::uint8_t>& bytes, std::uint16_t value)
     bytes.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
+void putFunctional(std::vector<std::uint8_t>& c, std::uint8_t attributes, std::uint16_t detach, std::uint16_t size)
+{
+    c.insert(c.end(), {9, 0x21, attributes});
+    put16(c, detach);
+    put16(c, size);
+    put16(c, 0x0110);
+}
+
+void setTotalLength(std::vector<std::uint8_t>& c, std::size_t total)
+{
+    c[2] = static_cast<std::uint8_t>(total & 0xFF);
+    c[3] = static_cast<std::uint8_t>(total >> 8);
+}
+
 } // namespace
 
-SimKeyboard::SimKeyboard(SimKeyboardSetup setup) : m_setup(std::move(setup)) {}
+SimKeyboard::SimKeyboard(SimKeyboardSetup setup)
+    : m_setup(std::move(setup)), m_dfuMode(m_setup.startInDfuMode), m_appBcd(m_setup.bcdDevice)
+{
+}
 
-DeviceIds SimKeyboard::deviceIds() const { return {m_setup.vendorId, m_setup.productId, m_setup.bcdDevice}; }
+DeviceIds SimKeyboard::deviceIds() const
+{
+    if (m_dfuMode)
+        return {m_setup.vendorId, static_cast<std::uint16_t>((m_setup.productId & 0xFFF0) | 2), m_setup.dfuBcdDevice};
+    return {m_setup.vendorId, m_setup.productId, m_appBcd};
+}
+
+std::uint16_t SimKeyboard::currentBcdDevice() const { return deviceIds().bcdDevice; }
+
+std::u16string SimKeyboard::serialNumber() const
+{
+    if (m_dfuMode && m_setup.dfuSerialNumber)
+        return *m_setup.dfuSerialNumber;
+    return m_setup.serialNumber;
+}
 
 HidProperties SimKeyboard::hidProperties() const
 {
+    const DeviceIds ids = deviceIds();
     HidProperties properties;
-    properties.vendorId = m_setup.vendorId;
-    properties.productId = m_setup.productId;
-    properties.versionNumber = m_setup.bcdDevice;
+    properties.vendorId = ids.vendorId;
+    properties.productId = ids.productId;
+    properties.versionNumber = ids.bcdDevice;
     properties.manufacturer = m_setup.manufacturer;
     properties.product = m_setup.product;
-    properties.serialNumber = m_setup.serialNumber;
+    properties.serialNumber = serialNumber();
     return properties;
 }
 
 std::vector<std::uint8_t> SimKeyboard::deviceDescriptor() const
 {
+    const DeviceIds ids = deviceIds();
     std::vector<std::uint8_t> d = {18, kDeviceDescriptor};
-    put16(d, 0x0200);              // bcdUSB
+    put16(d, 0x0200);                 // bcdUSB
     d.insert(d.end(), {0, 0, 0, 64}); // class, subclass, protocol, bMaxPacketSize0
-    put16(d, m_setup.vendorId);
-    put16(d, m_setup.productId);
-    put16(d, m_setup.bcdDevice);
+    put16(d, ids.vendorId);
+    put16(d, ids.productId);
+    put16(d, ids.bcdDevice);
     d.insert(d.end(), {m_setup.iManufacturer, m_setup.iProduct, m_setup.iSerialNumber, 1});
     if (m_setup.descriptorFault == eDescriptorFault::DeviceShort)
         d.resize(12);
@@ -53,6 +86,13 @@ std::vector<std::uint8_t> SimKeyboard::deviceDescriptor() const
 
 std::vector<std::uint8_t> SimKeyboard::configBlock() const
 {
+    if (m_dfuMode) {
+        std::vector<std::uint8_t> c = {9, kConfigDescriptor, 0, 0, 1, 1, 0, 0x80, 50};
+        c.insert(c.end(), {9, 4, 0, 0, 0, 0xFE, 1, 2, 0});
+        putFunctional(c, m_setup.dfuModeAttributes, m_setup.wDetachTimeOut, m_setup.dfuModeTransferSize);
+        setTotalLength(c, c.size());
+        return c;
+    }
     const std::uint8_t interfaces = m_setup.hasDfuInterface ? 2 : 1;
     std::vector<std::uint8_t> c = {9, kConfigDescriptor, 0, 0, interfaces, 1, 0, 0x80, 50};
     // The keyboard's HID interface: interface, HID descriptor (type 0x21 like the DFU
@@ -63,12 +103,8 @@ std::vector<std::uint8_t> SimKeyboard::configBlock() const
     c.insert(c.end(), {7, 5, 0x81, 3, 8, 0, 10});
     if (m_setup.hasDfuInterface) {
         c.insert(c.end(), {9, 4, m_setup.dfuInterfaceNumber, 0, 0, 0xFE, 1, m_setup.dfuInterfaceProtocol, 0});
-        if (m_setup.hasDfuFunctionalDescriptor) {
-            c.insert(c.end(), {9, 0x21, m_setup.dfuAttributes});
-            put16(c, m_setup.wDetachTimeOut);
-            put16(c, m_setup.wTransferSize);
-            put16(c, 0x0110);
-        }
+        if (m_setup.hasDfuFunctionalDescriptor)
+            putFunctional(c, m_setup.dfuAttributes, m_setup.wDetachTimeOut, m_setup.wTransferSize);
     }
     std::size_t total = c.size();
     switch (m_setup.descriptorFault) {
@@ -81,8 +117,7 @@ std::vector<std::uint8_t> SimKeyboard::configBlock() const
     case eDescriptorFault::ConfigTotalTooLarge: total += 100; break;
     default: break;
     }
-    c[2] = static_cast<std::uint8_t>(total & 0xFF);
-    c[3] = static_cast<std::uint8_t>(total >> 8);
+    setTotalLength(c, total);
     return c;
 }
 
@@ -90,14 +125,14 @@ std::optional<std::vector<std::uint8_t>> SimKeyboard::stringDescriptor(std::uint
 {
     if (index == 0)
         return std::vector<std::uint8_t>{4, kStringDescriptor, 0x09, 0x04};  // English (US)
-    const std::u16string* text = nullptr;
+    std::optional<std::u16string> text;
     if (index == m_setup.iManufacturer)
-        text = &m_setup.manufacturer;
+        text = m_setup.manufacturer;
     else if (index == m_setup.iProduct)
-        text = &m_setup.product;
+        text = m_setup.product;
     else if (index == m_setup.iSerialNumber)
-        text = &m_setup.serialNumber;
-    if (text == nullptr)
+        text = serialNumber();
+    if (!text)
         return std::nullopt;
     std::vector<std::uint8_t> s = {0, kStringDescriptor};
     for (const char16_t unit : *text)
@@ -112,10 +147,20 @@ std::optional<std::vector<std::uint8_t>> SimKeyboard::stringDescriptor(std::uint
     return s;
 }
 
-IOReturn SimKeyboard::handleRequest(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done)
+IOReturn SimKeyboard::handleRequest(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done,
+                                    tBusAction& action)
 {
+    std::lock_guard lock(m_mtx);
+    letTimePass(platform::clock().now());
     if (setup.bmRequestType == 0x80 && setup.bRequest == kGetDescriptor)
         return answerGetDescriptor(setup, data, done);
+    const bool classToInterface = setup.isInterfaceRecipient() && (setup.bmRequestType & 0x60) == 0x20;
+    if (!classToInterface)
+        return kIOUSBPipeStalled;
+    if (m_dfuMode)
+        return setup.wIndex == 0 ? dfuRequest(setup, data, done, action) : kIOUSBPipeStalled;
+    if (m_setup.hasDfuInterface && setup.wIndex == m_setup.dfuInterfaceNumber)
+        return runtimeRequest(setup, data, done, action);
     return kIOUSBPipeStalled;
 }
 
@@ -123,20 +168,64 @@ IOReturn SimKeyboard::answerGetDescriptor(const SetupPacket& setup, std::uint8_t
 {
     const auto type = static_cast<std::uint8_t>(setup.wValue >> 8);
     const auto index = static_cast<std::uint8_t>(setup.wValue & 0xFF);
-    std::optional<std::vector<std::uint8_t>> reply;
+    std::optional<std::vector<std::uint8_t>> bytes;
     if (type == kDeviceDescriptor && index == 0)
-        reply = deviceDescriptor();
+        bytes = deviceDescriptor();
     else if (type == kConfigDescriptor && index == 0)
-        reply = configBlock();
+        bytes = configBlock();
     else if (type == kStringDescriptor)
-        reply = stringDescriptor(index);
-    if (!reply)
+        bytes = stringDescriptor(index);
+    if (!bytes)
         return kIOUSBPipeStalled;
-    const std::size_t n = std::min<std::size_t>(reply->size(), setup.wLength);
+    return reply(data, setup.wLength, *bytes, done);
+}
+
+IOReturn SimKeyboard::reply(std::uint8_t* data, std::uint16_t wLength, const std::vector<std::uint8_t>& bytes,
+                            std::uint32_t& done) const
+{
+    const std::size_t n = std::min<std::size_t>(bytes.size(), wLength);
     if (n > 0)
-        std::memcpy(data, reply->data(), n);
+        std::memcpy(data, bytes.data(), n);
     done = static_cast<std::uint32_t>(n);
     return kIOReturnSuccess;
+}
+
+void SimKeyboard::reattach(bool dfuMode)
+{
+    std::lock_guard lock(m_mtx);
+    letTimePass(platform::clock().now());  // a manifestation may have ended meanwhile
+    if (!dfuMode && m_verifiedImage)
+        m_appBcd = m_setup.postUpdateBcd;  // the new firmware boots
+    m_verifiedImage = false;
+    m_dfuMode = dfuMode;
+    m_appState = 0;
+    m_state = 2;
+    m_status = 0;
+    m_manifestDone = false;
+    if (dfuMode) {
+        m_image.clear();
+        m_blockNumbers.clear();
+        m_nextBlock = 0;
+        m_dataBlocks = 0;
+    }
+}
+
+std::vector<std::uint8_t> SimKeyboard::receivedImage() const
+{
+    std::lock_guard lock(m_mtx);
+    return m_image;
+}
+
+std::vector<std::uint16_t> SimKeyboard::blockNumbers() const
+{
+    std::lock_guard lock(m_mtx);
+    return m_blockNumbers;
+}
+
+std::uint8_t SimKeyboard::dfuState() const
+{
+    std::lock_guard lock(m_mtx);
+    return m_dfuMode ? m_state : m_appState;
 }
 
 } // namespace platform::iokit

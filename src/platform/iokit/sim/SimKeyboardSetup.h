@@ -2,9 +2,11 @@
 
 #include "platform/iokit/VendorId.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::iokit {
 
@@ -21,15 +23,28 @@ enum class eDescriptorFault {
     StringWrongType,          ///< string descriptors of type 2
 };
 
-/// How one simulated keyboard looks and misbehaves.
+/// How a manifestation ends.
+enum class eManifestation {
+    SelfReset,     ///< not tolerant: resets itself and comes back in normal mode
+    WaitForReset,  ///< not tolerant: waits for a host reset that never comes
+    Tolerant,      ///< stays in DFU mode and answers again
+    Stuck,         ///< tolerant, but never leaves dfuMANIFEST
+};
+
+/// How one simulated keyboard looks and misbehaves, in both of its modes.
 struct SimKeyboardSetup {
+    using ms = std::chrono::milliseconds;
+
     std::uint16_t vendorId = kQorVendorId;
-    std::uint16_t productId = 0x1740;  ///< normal mode
-    std::uint16_t bcdDevice = 0x0040;  ///< normal mode
+    std::uint16_t productId = 0x1740;  ///< normal mode; DFU mode is (productId & 0xFFF0) | 2
+    std::uint16_t bcdDevice = 0x0040;  ///< normal mode, before an update
+    std::uint16_t dfuBcdDevice = 0x0100;
+    bool startInDfuMode = false;
 
     std::u16string manufacturer = u"Qor";
     std::u16string product = u"Vessa49";
     std::u16string serialNumber = u"VS49-000123";
+    std::optional<std::u16string> dfuSerialNumber;  ///< none: the same as in normal mode
     /// String indices of the device descriptor; 0 means "no such string".
     std::uint8_t iManufacturer = 1;
     std::uint8_t iProduct = 2;
@@ -40,9 +55,37 @@ struct SimKeyboardSetup {
     std::uint8_t dfuInterfaceNumber = 2;
     std::uint8_t dfuInterfaceProtocol = 1;
     bool hasDfuFunctionalDescriptor = true;
-    std::uint8_t dfuAttributes = 0x0B;  ///< canDnload, manifestation tolerant, will detach
+    std::uint8_t dfuAttributes = 0x05;  ///< canDnload, manifestation tolerant; bit 3: will detach
     std::uint16_t wDetachTimeOut = 1000;
     std::uint16_t wTransferSize = 64;
+    /// The DFU-mode configuration (interface 0, protocol 2).
+    std::uint8_t dfuModeAttributes = 0x05;
+    std::uint16_t dfuModeTransferSize = 64;
+
+    // Switching modes.
+    ms detachToDfu{800};                ///< from DFU_DETACH or the reset request to the DFU-mode attach
+    bool resetIntoDfuAccepted = true;   ///< the vendor reset request into DFU mode (else it stalls)
+    bool resetsBeforeStatusStage = false;  ///< the reset requests fail on the wire, yet switch
+    std::optional<ms> dfuToApp = ms{500};  ///< after the reset from DFU; none: never comes back
+
+    // Downloading.
+    std::vector<std::uint8_t> expectedImage;  ///< verified byte for byte; empty: any image
+    std::uint32_t busyPolls = 0;              ///< dfuDNBUSY answers per block
+    std::uint32_t pollTimeoutMs = 0;          ///< bwPollTimeout while busy
+    bool strict = false;                      ///< a request during dfuDNBUSY stalls (DFU 1.1)
+    std::optional<std::uint32_t> errorAtBlock;  ///< GETSTATUS after that data block reports an error
+    std::uint8_t errorStatus = 3;               ///< errWRITE
+    std::optional<std::uint32_t> unplugAtBlock;  ///< unplugged when that data block arrives
+    bool shortStatusReply = false;               ///< GETSTATUS sends 5 bytes
+    bool endRefused = false;                     ///< the zero-length end of download stalls
+
+    // Manifestation.
+    eManifestation manifestation = eManifestation::Tolerant;
+    std::uint32_t manifestPollTimeoutMs = 1000;  ///< bwPollTimeout of the reply that starts it
+    ms manifestTime{1500};
+    ms selfResetAfter{2000};  ///< from dfuMANIFEST-WAIT-RESET to the normal-mode attach
+    bool stallStateReadInManifest = false;
+    std::uint16_t postUpdateBcd = 0x0041;  ///< the release after a verified update
 
     eDescriptorFault descriptorFault = eDescriptorFault::None;
     /// Opening fails with "privilege violation" (no udev rule).
