@@ -68,7 +68,7 @@ TEST_F(UmockdevLibusb, ControlTransfersReachTheModel)
     ASSERT_EQ(status, kIOReturnSuccess);
     m_pHost->bus()->clearTransfers();
 
-    EXPECT_EQ(handle->readConfigBlock(0), m_pHost->bus()->keyboard(service)->configBlock());
+    EXPECT_EQ(handle->readConfigBlock(0), m_pHost->bus()->keyboardOf(service)->configBlock());
 
     // A short read gives exactly the bytes asked for.
     std::uint8_t buffer[64] = {};

@@ -188,14 +188,6 @@ std::uint32_t SimBus::openHandles() const
 
 std::uint32_t SimBus::retainCount(ServiceId service) const { return m_services.retainCount(service); }
 
-std::shared_ptr<const SimKeyboard> SimBus::keyboard(ServiceId usbService) const
-{
-    const auto attachment = m_services.find(usbService);
-    if (!attachment || (*attachment)->usbService != usbService)
-        return nullptr;
-    return (*attachment)->keyboard;
-}
-
 std::vector<ServiceId> SimBus::listServices(std::string_view className)
 {
     const bool usb = className == kUsbDeviceClass;

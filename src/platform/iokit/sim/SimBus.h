@@ -44,8 +44,6 @@ public:
     std::uint32_t openCount() const;
     std::uint32_t openHandles() const;
     std::uint32_t retainCount(ServiceId service) const;
-    /// The device model behind a USB service, for serving it to another host; null when unknown.
-    std::shared_ptr<const SimKeyboard> keyboard(ServiceId usbService) const;
 
     std::vector<ServiceId> listServices(std::string_view className) override;
     void retain(ServiceId service) override;

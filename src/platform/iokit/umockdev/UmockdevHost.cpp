@@ -72,7 +72,7 @@ void UmockdevHost::sync()
 
 void UmockdevHost::addLocked(ServiceId service)
 {
-    const auto keyboard = m_bus->keyboard(service);
+    const auto keyboard = m_bus->keyboardOf(service);
     if (!keyboard) {
         m_bus->release(service);
         return;
