@@ -1,6 +1,7 @@
 #include "gp/Message.h"
 
 #include "gp/Application.h"
+#include "gp/GetTextDomain.h"
 #include "gp/StringUtil.h"
 #include "platform/appkit/Alert.h"
 
@@ -12,7 +13,8 @@ Message::ShowFunctor Message::s_showMessageFunctor;
 
 namespace {
 
-std::string libText(const char* key) { return key; }
+// The title in the platform core's own catalog; the English key when it has none.
+std::string libText(const char* key) { return GetLibraryTextDomain().get(key); }
 
 struct ButtonDef {
     const char* key;

@@ -44,6 +44,15 @@ public:
     [[nodiscard]] int getAnimationWidth() const noexcept;
     [[nodiscard]] int getAnimationHeight() const noexcept;
 
+    /// Decode a picture file from the stream into this picture, sized to the file with every
+    /// pixel written and the alpha-channel flag settled as each reader says. False on failure,
+    /// with contents and size unspecified; nothing is written anywhere else. The orientation
+    /// is not used. `readDetect` tries PNG, JPEG and TGA in turn from the same position.
+    bool readDetect(GP::Stream& stream, eOrientation orientation, bool detectAlpha);
+    bool readPNG(GP::Stream& stream, eOrientation orientation, bool detectAlpha);
+    bool readJPG(GP::Stream& stream, eOrientation orientation, bool detectAlpha);
+    bool readTGA(GP::Stream& stream, eOrientation orientation, bool detectAlpha);
+
     /// The word at origin-relative (x, y); the caller keeps inside the picture.
     [[nodiscard]] std::uint32_t getPixelUC(int x, int y) const noexcept { return m_data[index(x, y)]; }
     /// The row from origin-relative (x, y) on; the caller keeps inside the picture.

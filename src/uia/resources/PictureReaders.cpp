@@ -1,0 +1,81 @@
+#include "uia/resources/Picture.h"
+
+#include "gp/Stream.h"
+#include "uia/resources/JpegReader.h"
+#include "uia/resources/PngReader.h"
+#include "uia/resources/TgaReader.h"
+
+#include <new>
+
+namespace Qor::UIA {
+
+namespace {
+
+/// Lets the decoders size and fill a picture within its caps.
+class PictureTarget : public PictureSink {
+public:
+    explicit PictureTarget(Picture& picture) : m_picture(picture) {}
+
+    bool accepts(std::uint64_t width, std::uint64_t height) const noexcept override
+    {
+        return width <= std::uint64_t(Picture::s_maxSide) && height <= std::uint64_t(Picture::s_maxSide) &&
+               width * height * 4 <= Picture::s_maxBytes;
+    }
+
+    std::uint32_t* resize(std::uint32_t width, std::uint32_t height) noexcept override
+    {
+        if (!accepts(width, height))
+            return nullptr;
+        try {
+            if (!m_picture.setSize(int(width), int(height), true))
+                return nullptr;
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        return m_picture.getData();
+    }
+
+    void setAlphaChannel(bool alpha) override { m_picture.setAlphaChannel(alpha); }
+
+private:
+    Picture& m_picture;
+};
+
+} // namespace
+
+bool Picture::readDetect(GP::Stream& stream, eOrientation orientation, bool detectAlpha)
+{
+    GP::IStorage* storage = stream.getStorage();
+    const std::int64_t start = storage ? storage->getPos64() : -1;
+    const auto rewind = [&] {
+        if (storage)
+            storage->seek64(start, GP::IStorage::eSeekFromStart);
+    };
+    if (readPNG(stream, orientation, detectAlpha))
+        return true;
+    rewind();
+    if (readJPG(stream, orientation, detectAlpha))
+        return true;
+    rewind();
+    return readTGA(stream, orientation, detectAlpha);
+}
+
+bool Picture::readPNG(GP::Stream& stream, eOrientation, bool detectAlpha)
+{
+    PictureTarget target(*this);
+    return PngReader::read(stream, target, detectAlpha);
+}
+
+bool Picture::readJPG(GP::Stream& stream, eOrientation, bool detectAlpha)
+{
+    PictureTarget target(*this);
+    return JpegReader::read(stream, target, detectAlpha);
+}
+
+bool Picture::readTGA(GP::Stream& stream, eOrientation, bool detectAlpha)
+{
+    PictureTarget target(*this);
+    return TgaReader::read(stream, target, detectAlpha);
+}
+
+} // namespace Qor::UIA

@@ -1,0 +1,29 @@
+#include "gp/GetTextLoader.h"
+#include "gp/Message.h"
+#include "platform/appkit/Alert.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Qor::GP::Message;
+
+TEST(BundleMessage, ButtonTitlesComeFromTheChosenCatalog)
+{
+    auto backend = std::make_unique<platform::appkit::HeadlessAlertBackend>();
+    backend->setQuiet(true);
+    auto* alerts = backend.get();
+    auto previous = platform::appkit::setAlertBackend(std::move(backend));
+
+    // Chosen before the library's catalog is first used, as at start-up.
+    Qor::GP::GetTextLoader::initLocale("fr_FR");
+    EXPECT_EQ(Message::show("Quitter ?", Message::eYesNoCancel, Message::eButtonNo, Message::eIconWarning, nullptr),
+              Message::eButtonNo);
+    ASSERT_EQ(alerts->shown().size(), 1u);
+    const std::vector<platform::appkit::AlertButton> expected = {{"Oui", 2}, {"Non", 3}, {"Annuler", 1}};
+    EXPECT_EQ(alerts->shown()[0].buttons, expected);
+
+    platform::appkit::setAlertBackend(std::move(previous));
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#include "gp/Lib.h"
+
+#include "gp/Application.h"
+#include "gp/Assertion.h"
+#include "gp/Authentication.h"
+#include "gp/DeviceNotification.h"
+#include "gp/SystemInfo.h"
+#include "gp/VolumeManager.h"
+#include "platform/cf/RunLoop.h"
+#include "platform/sys/VolumeSource.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace Qor::GP;
+
+/// A volume source that has no volumes, or fails on its first question.
+class FakeVolumes final : public platform::sys::VolumeSource {
+public:
+    explicit FakeVolumes(bool fail) : m_bFail(fail) {}
+    std::vector<platform::sys::MountEntry> mountedFileSystems() override
+    {
+        if (m_bFail)
+            throw std::runtime_error("mount table unreadable");
+        return {};
+    }
+    bool findVolume(const std::string&, std::string&, std::string&) override { return false; }
+    bool isOpticalMedia(const std::string&) override { return false; }
+
+private:
+    bool m_bFail;
+};
+
+class LibTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VolumeManager::setVolumeSource(std::make_shared<FakeVolumes>(false));
+        VolumeManager::setHomeDirProvider([] { return std::string(); });
+    }
+    void TearDown() override
+    {
+        Lib::deInit();
+        VolumeManager::setVolumeSource(nullptr);
+        VolumeManager::setHomeDirProvider(nullptr);
+        Assertion::setSilent(false);
+        platform::cf::RunLoop::current().resetForTests();
+    }
+
+    static bool everythingStopped()
+    {
+        return !Lib::s_bInitialized && !FileTypeManager::isInitialized() && !DeviceNotification::isInit() &&
+               !VolumeManager::isInit() && !Authentication::s_bInited;
+    }
+};
+
+TEST_F(LibTest, StartsEveryPartAndStopsThemAgain)
+{
+    ASSERT_TRUE(Lib::init(FileTypeMacMagic("VsUp"), "Vessa Updater"));
+    EXPECT_TRUE(Lib::s_bInitialized);
+    EXPECT_TRUE(FileTypeManager::isInitialized());
+    EXPECT_TRUE(DeviceNotification::isInit());
+    EXPECT_TRUE(VolumeManager::isInit());
+    EXPECT_TRUE(Authentication::s_bInited);
+    EXPECT_STREQ(Application::s_pAppName, "Vessa Updater");
+    EXPECT_EQ(Application::s_appSignature, FileTypeMacMagic("VsUp"));
+    EXPECT_FALSE(Assertion::s_bSilent);
+
+    Lib::deInit();
+    EXPECT_TRUE(everythingStopped());
+    EXPECT_TRUE(Assertion::s_bSilent);
+    Lib::deInit(); // harmless twice
+}
+
+TEST_F(LibTest, DeviceNotificationsCanBeLeftOut)
+{
+    Lib::s_bInitializeDeviceNotifications = false;
+    const bool started = Lib::init(FileTypeMacMagic("VsUp"), nullptr);
+    Lib::s_bInitializeDeviceNotifications = true;
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(DeviceNotification::isInit());
+    EXPECT_TRUE(VolumeManager::isInit());
+}
+
+TEST_F(LibTest, AFailingStepUndoesTheStepsDone)
+{
+    VolumeManager::setVolumeSource(std::make_shared<FakeVolumes>(true));
+    EXPECT_FALSE(Lib::init(FileTypeMacMagic("VsUp"), nullptr));
+    EXPECT_TRUE(everythingStopped());
+
+    // Not a second start: the next init succeeds.
+    VolumeManager::setVolumeSource(std::make_shared<FakeVolumes>(false));
+    EXPECT_TRUE(Lib::init(FileTypeMacMagic("VsUp"), nullptr));
+}
+
+TEST_F(LibTest, ASecondStartIsFatal)
+{
+    ASSERT_TRUE(Lib::init(FileTypeMacMagic("VsUp"), nullptr));
+    EXPECT_EXIT(Lib::init(FileTypeMacMagic("VsUp"), nullptr), ::testing::ExitedWithCode(1),
+                "Error \\.\\./sources/libs/qorlibs/gp/src/Common/Init_GP:56");
+}
+
+} // namespace
