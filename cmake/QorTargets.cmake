@@ -13,10 +13,11 @@ function(qor_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# qor_add_tests(<target> LABEL <label> LIBS <libs...> [SOURCES <files...>])
+# qor_add_tests(<target> LABEL <label> LIBS <libs...> [SOURCES <files...>] [ENVIRONMENT <VAR=value...>])
 # Without SOURCES, every .cpp under the current folder is part of the test program.
+# ENVIRONMENT is set for every test of the program (not for listing them).
 function(qor_add_tests target)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS;SOURCES;ENVIRONMENT" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -32,7 +33,7 @@ function(qor_add_tests target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300)
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()
 
 # qor_add_fuzzer(<target> SOURCES <files...> LIBS <libs...>)

@@ -2,7 +2,7 @@
 
 #include "platform/iokit/UsbBackend.h"
 
-#include <boost/locale/encoding_utf.hpp>
+#include "gp/StringUtil.h"
 
 namespace Qor::HDK2 {
 
@@ -15,7 +15,7 @@ std::string fromCFString(std::u16string_view units)
     if (units.empty() || units.size() > kLongest)
         return {};
     units = units.substr(0, units.find(u'\0'));
-    return boost::locale::conv::utf_to_utf<char>(units.data(), units.data() + units.size(), boost::locale::conv::skip);
+    return GP::StringUtil::fromUTF<char16_t>(units.data(), units.size());
 }
 
 bool HIDDevice::OSImpl::getHIDDeviceInfo(std::uint32_t service, USBDeviceInfo& info, bool)

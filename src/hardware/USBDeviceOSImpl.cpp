@@ -2,7 +2,7 @@
 
 #include "platform/iokit/UsbBackend.h"
 
-#include <boost/locale/encoding_utf.hpp>
+#include "gp/StringUtil.h"
 
 #include <array>
 #include <cstdio>
@@ -12,11 +12,7 @@ namespace {
 
 constexpr std::size_t kDeviceDescriptorLength = 18;
 
-std::string toUtf8(const std::u16string& units)
-{
-    return boost::locale::conv::utf_to_utf<char>(units.data(), units.data() + units.size(),
-                                                 boost::locale::conv::skip);
-}
+std::string toUtf8(const std::u16string& units) { return GP::StringUtil::fromUTF<char16_t>(units.data(), units.size()); }
 
 } // namespace
 

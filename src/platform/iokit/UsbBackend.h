@@ -50,6 +50,10 @@ public:
     /// The properties of a HID service; none when it has none or is unknown.
     virtual std::optional<HidProperties> readHidProperties(ServiceId service) = 0;
 
+    /// Whether stand-in firmware images may be sent to its devices: only to simulated ones,
+    /// never to a real keyboard.
+    virtual bool acceptsPlaceholderFirmware() const { return false; }
+
     /// Reports services of the class that arrive or leave from now on, on the run loop of the
     /// calling thread (never inside this call). Null when the class cannot be watched.
     virtual std::unique_ptr<UsbSubscription> subscribe(std::string_view className, UsbEventHandlers handlers) = 0;

@@ -52,6 +52,9 @@ public:
     std::unique_ptr<UsbDeviceHandle> open(ServiceId service, IOReturn& status) override;
     std::optional<HidProperties> readHidProperties(ServiceId service) override;
     std::unique_ptr<UsbSubscription> subscribe(std::string_view className, UsbEventHandlers handlers) override;
+    bool acceptsPlaceholderFirmware() const override { return m_acceptsPlaceholders; }
+    /// Lets a test stand in for a real bus, which refuses stand-in firmware.
+    void setAcceptsPlaceholderFirmware(bool accepts) { m_acceptsPlaceholders = accepts; }
 
     /// One attachment of a keyboard: its device model and its two services.
     struct tAttachment {
@@ -96,6 +99,7 @@ private:
     std::uint64_t m_scheduleOrder = 0;
     UsbNotifier m_notifier{*this};
     std::unique_ptr<Clock::Watch> m_pClockWatch;
+    bool m_acceptsPlaceholders = true;
 };
 
 } // namespace platform::iokit

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "hardware/DFUDevice.h"
+#include "hardware/USBDeviceFilter.h"
+#include "hardware/USBDeviceInfo.h"
+#include "hardware/USBDeviceOSHandle.h"
+
+#include <boost/thread/thread.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace Qor {
+
+/// The outcome of one update: 0 running, 1 written, -1 not possible, -2 download failed.
+/// The worker stores it once, with release order, as its last action; pollers load with
+/// acquire order.
+using UpdateResult = std::atomic<std::int32_t>;
+
+/// The update engine behind the update configuration's callbacks: finds a keyboard of the
+/// series, reports its version, switches it into DFU mode and writes the built-in image on a
+/// worker thread. Everything but flashFirmwares runs on the UI thread.
+class VessaUpdaterUpgradeLogic {
+public:
+    VessaUpdaterUpgradeLogic() = default;
+    /// Joins a running worker first.
+    ~VessaUpdaterUpgradeLogic();
+    VessaUpdaterUpgradeLogic(const VessaUpdaterUpgradeLogic&) = delete;
+    VessaUpdaterUpgradeLogic& operator=(const VessaUpdaterUpgradeLogic&) = delete;
+
+    /// One search; true when this search connected a keyboard of the series.
+    bool connectInNormalMode();
+    void onDeviceFound(const HDK2::USBDeviceOSHandle& handle, const HDK2::USBDeviceFilter& filter);
+    bool resetIntoUpdateMode();
+    bool connectInUpdateMode();
+    /// Starts the worker; false (and result -1) when no update can start.
+    bool performUpdate(UpdateResult& result);
+    /// The worker's body.
+    void flashFirmwares(UpdateResult& result);
+    void getDeviceInfo(HDK2::USBDeviceInfo& info, std::string& installed, std::string& updaterVersion,
+                       bool& updateAvailable);
+    /// Joins a finished worker; waits up to 500 ms for a running one.
+    bool isUpdateRunning();
+    /// Waits up to 500 ms for the worker, then interrupts its final wait.
+    void applicationCloseRequest();
+    /// Nothing to show on this platform.
+    template <class Window>
+    void createDebugWindow(Window*)
+    {
+    }
+
+    const HDK2::DFUDevice& device() const { return m_device; }
+
+    static constexpr std::uint32_t kFinalWaitMs = 5000;
+
+private:
+    bool hasUsableUpdateMode() const;
+
+    HDK2::DFUDevice m_device;
+    boost::thread m_worker;
+};
+
+} // namespace Qor
