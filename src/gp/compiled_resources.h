@@ -17,4 +17,8 @@ struct resource_data {
 [[nodiscard]] resource_data resolve_resource_data(qor::symbol name);
 [[nodiscard]] resource_data resolve_resource_data(qor::symbol type, unsigned int id);
 
+/// Adds bytes that live as long as the program to the table, replacing an entry of the same key.
+void register_resource_data(qor::symbol name, resource_data data);
+void register_resource_data(qor::symbol type, unsigned int id, resource_data data);
+
 } // namespace qor::compiled_resources

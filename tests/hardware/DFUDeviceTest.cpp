@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <numeric>
 #include <string>
 
@@ -409,6 +410,36 @@ TEST_F(DFUDeviceTest, DescriptorsDecideTheMode)
         EXPECT_EQ(device.getInterfaceNumber(), c.interfaceNumber);
         EXPECT_EQ(device.getTransferSize(), c.connects ? 64 : 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DFUDeviceTest, RequestFailuresAreLoggedOnlyWhenAsked)
+{
+    std::ostringstream stream;
+    namespace Logging = Qor::HDK2::Logging;
+    SimKeyboardSetup setup;
+    setup.startInDfuMode = true;
+    setup.errorAtBlock = 0;
+    for (const bool verbose : {false, true}) {
+        Logging::resetSettings();
+        Logging::destinationStream[1] = &stream;
+        if (verbose) {
+            Logging::setReportLevel(1);
+            Logging::allowedCategories.insert("DFUDevice");
+        }
+        stream.str("");
+        DFUDevice device;
+        ASSERT_TRUE(device.connect({m_bus->attach(setup)}));
+        const auto image = makeImage(64);
+        DFU::GetStatus status;
+        EXPECT_FALSE(device.writeImage(image.data(), 64, status));
+        EXPECT_FALSE(device.sendDFUAbort());  // dfuERROR takes only a clear-status
+        EXPECT_EQ(stream.str(), verbose ? "DFUDevice: DFU_ABORT failed with status 0xe000404f (Pipe has stalled)\n" : "");
+    }
+    Logging::resetSettings();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "uia/resources/PictureCombiner.h"
 
+#include "uia/resources/ClipScope.h"
 #include "uia/resources/NinePatchLayout.h"
 #include "uia/resources/Picture.h"
 
@@ -22,36 +23,6 @@ int positiveMod(std::int64_t v, int m) noexcept
     const auto r = int(v % m);
     return r < 0 ? r + m : r;
 }
-
-/// Saves the destination's origin and clip, narrows the clip, and puts both back on leaving.
-class ClipScope {
-public:
-    ClipScope(Picture& picture, const Rect& narrowTo) noexcept
-        : m_picture(picture), m_origin(picture.getOrigin()), m_active(picture.isClipActive()),
-          m_clip(picture.getClipRect())
-    {
-        Rect clip = narrowTo;
-        if (m_active)
-            clip = clip.intersected(m_clip);
-        picture.setClipRect(clip);
-    }
-    ~ClipScope()
-    {
-        m_picture.setOrigin(m_origin);
-        if (m_active)
-            m_picture.setClipRect(m_clip);
-        else
-            m_picture.resetClipRect();
-    }
-    ClipScope(const ClipScope&) = delete;
-    ClipScope& operator=(const ClipScope&) = delete;
-
-private:
-    Picture& m_picture;
-    Point m_origin;
-    bool m_active;
-    Rect m_clip;
-};
 
 } // namespace
 

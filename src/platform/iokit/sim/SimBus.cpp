@@ -212,6 +212,7 @@ void SimBus::release(ServiceId service) { m_services.release(service); }
 
 std::optional<DeviceIds> SimBus::readDeviceIds(ServiceId service)
 {
+    std::lock_guard lock(m_mutex);  // a re-enumeration may change the keyboard's mode
     const auto attachment = m_services.find(service);
     if (!attachment || (*attachment)->usbService != service)
         return std::nullopt;
@@ -239,6 +240,7 @@ std::unique_ptr<UsbDeviceHandle> SimBus::open(ServiceId service, IOReturn& statu
 
 std::optional<HidProperties> SimBus::readHidProperties(ServiceId service)
 {
+    std::lock_guard lock(m_mutex);
     const auto attachment = m_services.find(service);
     if (!attachment || (*attachment)->hidService != service)
         return std::nullopt;

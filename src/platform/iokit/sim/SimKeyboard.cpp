@@ -69,6 +69,8 @@ HidProperties SimKeyboard::hidProperties() const
 
 std::vector<std::uint8_t> SimKeyboard::deviceDescriptor() const
 {
+    if (m_setup.rawDeviceDescriptor && !m_dfuMode)
+        return *m_setup.rawDeviceDescriptor;
     const DeviceIds ids = deviceIds();
     std::vector<std::uint8_t> d = {18, kDeviceDescriptor};
     put16(d, 0x0200);                 // bcdUSB
@@ -93,6 +95,8 @@ std::vector<std::uint8_t> SimKeyboard::configBlock() const
         setTotalLength(c, c.size());
         return c;
     }
+    if (m_setup.rawConfigBlock)
+        return *m_setup.rawConfigBlock;
     const std::uint8_t interfaces = m_setup.hasDfuInterface ? 2 : 1;
     std::vector<std::uint8_t> c = {9, kConfigDescriptor, 0, 0, interfaces, 1, 0, 0x80, 50};
     // The keyboard's HID interface: interface, HID descriptor (type 0x21 like the DFU
@@ -125,6 +129,8 @@ std::optional<std::vector<std::uint8_t>> SimKeyboard::stringDescriptor(std::uint
 {
     if (index == 0)
         return std::vector<std::uint8_t>{4, kStringDescriptor, 0x09, 0x04};  // English (US)
+    if (m_setup.rawStringDescriptor && !m_dfuMode)
+        return *m_setup.rawStringDescriptor;
     std::optional<std::u16string> text;
     if (index == m_setup.iManufacturer)
         text = m_setup.manufacturer;

@@ -88,6 +88,10 @@ struct SimKeyboardSetup {
     std::uint16_t postUpdateBcd = 0x0041;  ///< the release after a verified update
 
     eDescriptorFault descriptorFault = eDescriptorFault::None;
+    /// Sent as they are instead of the normal mode's descriptors (for parser tests).
+    std::optional<std::vector<std::uint8_t>> rawDeviceDescriptor;
+    std::optional<std::vector<std::uint8_t>> rawConfigBlock;
+    std::optional<std::vector<std::uint8_t>> rawStringDescriptor;  ///< for every string index but 0
     /// Opening fails with "privilege violation" (no udev rule).
     bool openDenied = false;
     /// The keyboard is unplugged while it handles its n-th control transfer (1-based).

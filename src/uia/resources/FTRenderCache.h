@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct FT_FaceRec_;
+struct FT_LibraryRec_;
+
+namespace Qor::UIA::DETAIL {
+
+/// One rendered glyph: 8-bit coverage rows, top row first, `pitch` bytes apart.
+struct FTCharBitmap {
+    std::int32_t advance = 0; ///< horizontal advance in 1/64 pixel
+    std::int32_t top = 0;     ///< rows from the bitmap's top down to the baseline
+    std::int32_t left = 0;    ///< columns from the pen to the bitmap
+    std::int32_t width = 0;
+    std::int32_t rows = 0;
+    std::int32_t pitch = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+/// The FreeType library handle, shared by the engine and every face made with it, so that a
+/// face is always released before the library.
+using FTLibraryPtr = std::shared_ptr<FT_LibraryRec_>;
+/// A font file's bytes; a face reads them for as long as it lives.
+using FTFontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+/// A face at one pixel size and hinting mode, with its metrics and the glyphs rendered so far.
+class FTRenderCache {
+public:
+    /// Takes over `face`, which was made from `bytes` with `library`.
+    FTRenderCache(FTLibraryPtr library, FTFontBytes bytes, FT_FaceRec_* face, int pixelSize, bool hinting);
+    FTRenderCache(const FTRenderCache&) = delete;
+    FTRenderCache& operator=(const FTRenderCache&) = delete;
+    ~FTRenderCache();
+
+    /// The glyph of c, else the glyph of '?', else null. A character the font does not map
+    /// (glyph 0) counts as missing.
+    [[nodiscard]] const FTCharBitmap* getCharBitmap(char32_t c);
+
+    [[nodiscard]] int getPixelSize() const { return m_pixelSize; }
+    [[nodiscard]] bool getHinting() const { return m_hinting; }
+    [[nodiscard]] int getLineHeight() const { return m_lineHeight; }
+    [[nodiscard]] int getAscent() const { return m_ascent; }
+    [[nodiscard]] int getUnderlinePosition() const { return m_underlinePosition; }
+    [[nodiscard]] int getUnderlineThickness() const { return m_underlineThickness; }
+
+private:
+    const FTCharBitmap* load(char32_t c);
+
+    FTLibraryPtr m_library;
+    FTFontBytes m_bytes;
+    FT_FaceRec_* m_face;
+    int m_pixelSize;
+    bool m_hinting;
+    int m_lineHeight = 0;
+    int m_ascent = 0;
+    int m_underlinePosition = 0;
+    int m_underlineThickness = 0;
+    std::unordered_map<char32_t, FTCharBitmap> m_glyphs;
+    // Direct index for the first 256 code points, pointing into m_glyphs (its nodes never move).
+    std::array<const FTCharBitmap*, 256> m_latin{};
+};
+
+} // namespace Qor::UIA::DETAIL

@@ -1,0 +1,66 @@
+#include "uia/resources/FreeType.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace Qor::UIA::DETAIL {
+
+namespace {
+
+FTLibraryPtr initLibrary()
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return {};
+    return FTLibraryPtr(library, [](FT_Library l) { FT_Done_FreeType(l); });
+}
+
+} // namespace
+
+FreeType::FreeType() : m_library(initLibrary()) {}
+
+FreeType::~FreeType() = default;
+
+std::shared_ptr<FTRenderCache> FreeType::createRenderCache(const FontKey& key, FaceKey face,
+                                                           const std::vector<std::uint8_t>& bytes)
+{
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        if (bytes.empty())
+            return nullptr;
+        return generateFontFace(addFont(key, bytes), face);
+    }
+    return generateFontFace(it->second, face);
+}
+
+FTFontData& FreeType::addFont(const FontKey& key, const std::vector<std::uint8_t>& bytes)
+{
+    auto [it, inserted] = m_fonts.try_emplace(key);
+    if (inserted)
+        it->second.bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes);
+    return it->second;
+}
+
+std::shared_ptr<FTRenderCache> FreeType::generateFontFace(FTFontData& font, FaceKey key)
+{
+    if (auto it = font.faces.find(key); it != font.faces.end()) {
+        if (auto live = it->second.lock())
+            return live;
+        font.faces.erase(it);
+    }
+    // A size of 0 or less would reach FreeType as a huge unsigned size.
+    if (!m_library || key.first <= 0 || font.bytes->empty())
+        return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(m_library.get(), font.bytes->data(), FT_Long(font.bytes->size()), 0, &face) != 0)
+        return nullptr;
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(key.first)) != 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    auto cache = std::make_shared<FTRenderCache>(m_library, font.bytes, face, key.first, key.second);
+    font.faces[key] = cache;
+    return cache;
+}
+
+} // namespace Qor::UIA::DETAIL

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "uia/resources/FTRenderCache.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace Qor::UIA::DETAIL {
+
+/// A font file's identity: its resource id when not 0, else its name.
+using FontKey = std::variant<std::uint32_t, std::string>;
+/// Pixel size and hinting.
+using FaceKey = std::pair<int, bool>;
+
+struct FaceKeyHash {
+    std::size_t operator()(const FaceKey& k) const noexcept
+    {
+        return std::hash<int>{}(k.first) * 2 + (k.second ? 1 : 0);
+    }
+};
+
+/// One font file: its bytes, kept as long as the engine, and the live faces made of them.
+struct FTFontData {
+    FTFontBytes bytes;
+    std::unordered_map<FaceKey, std::weak_ptr<FTRenderCache>, FaceKeyHash> faces;
+};
+
+/// The font engine object: the FreeType library and every font file loaded so far.
+class FreeType {
+public:
+    FreeType();
+    FreeType(const FreeType&) = delete;
+    FreeType& operator=(const FreeType&) = delete;
+    ~FreeType();
+
+    /// The shared render cache of the key's font at (pixel size, hinting), made when none is
+    /// alive; null when the font is unknown and `bytes` is empty, when FreeType refuses the
+    /// bytes, or when the pixel size is not positive. The first bytes given for a key stay.
+    [[nodiscard]] std::shared_ptr<FTRenderCache> createRenderCache(const FontKey& key, FaceKey face,
+                                                                   const std::vector<std::uint8_t>& bytes);
+    /// The key's font data, inserted with these bytes when the key is new.
+    FTFontData& addFont(const FontKey& key, const std::vector<std::uint8_t>& bytes);
+    [[nodiscard]] std::shared_ptr<FTRenderCache> generateFontFace(FTFontData& font, FaceKey face);
+
+private:
+    FTLibraryPtr m_library;
+    std::unordered_map<FontKey, FTFontData> m_fonts;
+};
+
+} // namespace Qor::UIA::DETAIL

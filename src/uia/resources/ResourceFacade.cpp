@@ -1,0 +1,56 @@
+#include "uia/resources/ResourceFacade.h"
+
+#include "gp/CurrentBundle.h"
+#include "gp/MemoryStream.h"
+#include "gp/ResourceStream.h"
+#include "uia/resources/EmbeddedResources.h"
+
+#include <cstring>
+
+namespace Qor::UIA {
+
+namespace {
+
+ResourceMap s_resourceMap;
+
+} // namespace
+
+std::uint32_t ResourceFacade::fourCharCode(const char* type)
+{
+    std::uint32_t code = 0;
+    const std::size_t length = type ? strnlen(type, 4) : 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        code = code << 8 | (i < length ? static_cast<unsigned char>(type[i]) : ' ');
+    return code;
+}
+
+ResourceMap& ResourceFacade::getResourceMap()
+{
+    return s_resourceMap;
+}
+
+void ResourceFacade::clearResourceMap()
+{
+    s_resourceMap.clear();
+}
+
+std::unique_ptr<GP::Stream> ResourceFacade::getResource(unsigned int id, const char* type, GP::Endian::eByteOrder order)
+{
+    std::unique_ptr<GP::Stream> stream;
+    if (const ResourceMap::Entry* entry = s_resourceMap.find(fourCharCode(type), id)) {
+        auto memory = std::make_unique<GP::MemoryStream>();
+        // Opened for reading only, so the registered bytes are never written.
+        memory->init(GP::IStorage::eModeRead, const_cast<void*>(entry->data), entry->size);
+        stream = std::move(memory);
+    } else {
+        EmbeddedResources::install();
+        auto resource = std::make_unique<GP::ResourceStream>();
+        if (!resource->init(GP::getCurrentDSOHandle(), id, type))
+            return nullptr;
+        stream = std::move(resource);
+    }
+    stream->setByteOrder(order);
+    return stream;
+}
+
+} // namespace Qor::UIA

@@ -1,0 +1,211 @@
+#include "uia/resources/FontTestSupport.h"
+
+#include "uia/resources/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Qor::UIA {
+namespace {
+
+using namespace Testing;
+
+int expectedWidth(const std::u32string& text, int size, bool hinting)
+{
+    int width = 0;
+    for (char32_t c : text)
+        width += int(std::rint(freeTypeAdvance(c, size, hinting) / 64.0));
+    return width;
+}
+
+TEST(Font, WidthsAreFreeTypeAdvancesAtTwoSizes)
+{
+    FontEngine engine;
+    for (int size : {12, 20})
+        for (bool hinting : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " hinting " << hinting);
+            const auto font = makeDejaVu(engine, size, hinting ? std::uint32_t(Font::eHinting) : 0u);
+            ASSERT_TRUE(font->getRenderCache());
+            EXPECT_EQ(font->getStringWidth("Vessa 49, Wizard!", -1), expectedWidth(U"Vessa 49, Wizard!", size, hinting));
+            EXPECT_EQ(font->getStringWidth("\xC3\x9C" "ber \xE2\x82\xAC", -1), expectedWidth(U"\u00DCber \u20AC", size, hinting));
+        }
+}
+
+TEST(Font, MeasuringStopsAtLengthNulAndLineFeed)
+{
+    FontEngine engine;
+    const auto font = makeDejaVu(engine, 12);
+    const int ab = font->getStringWidth("ab", -1);
+    const int cdef = font->getStringWidth("cdef", -1);
+    EXPECT_GT(ab, 0);
+    EXPECT_EQ(font->getStringWidth("ab\ncdef", -1), ab);
+    EXPECT_EQ(font->getStringWidth("abcdef", 2), ab);
+    EXPECT_EQ(font->getStringWidth("abcdef", 0), 0);
+    EXPECT_EQ(font->getStringWidth("", -1), 0);
+    EXPECT_EQ(font->getStringWidthMultiline("ab\ncdef"), cdef);
+    EXPECT_EQ(font->getStringWidthMultiline(std::string("ab\ncdef\n")), cdef);
+    // A length that ends inside a character does not read past it.
+    EXPECT_EQ(font->getStringWidth("ab\xE2\x82\xAC", 3), ab);
+}
+
+TEST(Font, CharPosByRounding)
+{
+    FontEngine engine;
+    const auto font = makeDejaVu(engine, 20);
+    const char* text = "W\xC3\x9Cx\nyz"; // W, U-umlaut (2 bytes), x
+    const int w = font->getStringWidth("W", -1);
+    const int wu = font->getStringWidth("W\xC3\x9C", -1);
+    const int wux = font->getStringWidth("W\xC3\x9Cx", -1);
+    const struct {
+        int x;
+        Font::eRounding rounding;
+        int offset;
+    } cases[] = {
+        {0, Font::eCeil, 0},
+        {-5, Font::eNearest, 0},
+        {1, Font::eFloor, 0},
+        {1, Font::eCeil, 1},
+        {1, Font::eNearest, 0},
+        {w - 1, Font::eNearest, 1},
+        {w, Font::eFloor, 1}, // exactly on the edge: the next character
+        {w + 1, Font::eCeil, 3},
+        {wu + 1, Font::eFloor, 3},
+        {wux + 50, Font::eFloor, 4}, // beyond the first line: where the walk stopped
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(font->getCharPos(text, c.x, c.rounding), c.offset) << "x " << c.x << " rounding " << c.rounding;
+    if (w % 2 == 0) {
+        EXPECT_EQ(font->getCharPos(text, w / 2, Font::eNearest), 0) << "a tie stays on the character";
+    }
+}
+
+TEST(Font, HorizontalAlignmentOffset)
+{
+    FontEngine engine;
+    const auto font = makeDejaVu(engine, 12);
+    const int w = font->getStringWidth("ab", -1);
+    EXPECT_EQ(font->getHorizontalAlignmentOffset("ab", Font::eLeft, w + 5), 0);
+    EXPECT_EQ(font->getHorizontalAlignmentOffset("ab", Font::eRight, w + 5), 5);
+    EXPECT_EQ(font->getHorizontalAlignmentOffset("ab", Font::eTop, w + 5), 3);
+    EXPECT_EQ(font->getHorizontalAlignmentOffset("ab\ncdefgh", Font::eRight, w + 5), 5);
+    EXPECT_EQ(font->getHorizontalAlignmentOffset("abcdefgh", Font::eRight, w), 0);
+}
+
+TEST(Font, MissingCharactersMeasureAsQuestionMark)
+{
+    FontEngine engine;
+    const auto font = makeDejaVu(engine, 12);
+    const int question = font->getStringWidth("?", -1);
+    ASSERT_GT(question, 0);
+    EXPECT_EQ(font->getStringWidth("\xE4\xB8\x80", -1), question);         // U+4E00, not in DejaVu Sans
+    EXPECT_EQ(font->getStringWidth("a\xF3\xA0\x84\x80" "a", -1), font->getStringWidth("a?a", -1)); // U+E0100
+}
+
+TEST(Font, InvalidUtf8IsSkippedNeverThrown)
+{
+    FontEngine engine;
+    const auto font = makeDejaVu(engine, 12);
+    const int ab = font->getStringWidth("ab", -1);
+    for (const char* text : {"a\xFF" "b", "a\x80\x80" "b", "ab\xE2\x82", "a\xC0\xAF" "b", "\xED\xA0\x80" "ab"}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_NO_THROW(EXPECT_EQ(font->getStringWidth(text, -1), ab));
+        EXPECT_NO_THROW((void)font->getCharPos(text, 3, Font::eNearest));
+        EXPECT_NO_THROW((void)font->getStringWidthMultiline(text));
+        Picture picture;
+        ASSERT_TRUE(picture.setSize(40, 20));
+        EXPECT_NO_THROW(font->renderTextMultiline(picture, {0, 0, 40, 20}, text, 0xFF000000u, Font::eLeft, 0));
+    }
+}
+
+TEST(Font, WithoutGlyphsMeasuresZeroAndDrawsNothing)
+{
+    FontEngine engine;
+    std::vector<std::uint8_t> junk(100, 0x5A);
+    GP::MemoryStream stream;
+    stream.init(GP::IStorage::eModeRead, junk.data(), junk.size());
+    Font::CreateData data;
+    data.name = "junk";
+    data.size = 12;
+    data.engine = engine.handle();
+    const Font junkFont(stream, data);
+
+    Font::CreateData none;
+    none.size = 12; // resource id 0: no bytes at all
+    const Font noResource(none);
+
+    const auto zeroSize = makeDejaVu(engine, 0, 0, "zero");
+    for (const Font* font : {&junkFont, &noResource, static_cast<const Font*>(zeroSize.get())}) {
+        EXPECT_EQ(font->getRenderCache(), nullptr);
+        EXPECT_EQ(font->getStringWidth("abc", -1), 0);
+        EXPECT_EQ(font->getCharHeight(), 10);
+        EXPECT_EQ(font->getCharPos("abc", 5, Font::eFloor), 3);
+        Picture picture;
+        ASSERT_TRUE(picture.setSize(10, 10));
+        picture.clear(0xFFFFFFFFu);
+        font->renderTextMultiline(picture, {0, 0, 10, 10}, "abc", 0xFF000000u, Font::eLeft, 0);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(picture.getData()[i], 0xFFFFFFFFu);
+    }
+}
+
+TEST(Font, SizeOfZeroOrLessIsRefused)
+{
+    FontEngine engine;
+    for (int size : {0, -12}) {
+        const auto font = makeDejaVu(engine, size, 0, "refused" + std::to_string(size));
+        EXPECT_EQ(font->getRenderCache(), nullptr);
+        font->setBackingScaleFactor(2.0f);
+        EXPECT_EQ(font->getRenderCache(), nullptr);
+    }
+}
+
+TEST(Font, RenderCachesAreSharedBySizeAndHinting)
+{
+    FontEngine engine;
+    const auto a = makeDejaVu(engine, 12);
+    const auto b = makeDejaVu(engine, 12);
+    const auto hinted = makeDejaVu(engine, 12, Font::eHinting);
+    const auto underlined = makeDejaVu(engine, 12, Font::eUnderline);
+    ASSERT_TRUE(a->getRenderCache());
+    EXPECT_EQ(a->getRenderCache(), b->getRenderCache());
+    EXPECT_EQ(a->getRenderCache(), underlined->getRenderCache());
+    EXPECT_NE(a->getRenderCache(), hinted->getRenderCache());
+
+    DETAIL::FTRenderCache* first = a->getRenderCache();
+    a->setBackingScaleFactor(2.0f);
+    ASSERT_TRUE(a->getRenderCache());
+    EXPECT_EQ(a->getRenderCache()->getPixelSize(), 24);
+    a->setBackingScaleFactor(1.0f);
+    EXPECT_EQ(a->getRenderCache(), first);
+}
+
+TEST(FreeTypeEngine, CachesLiveWhileUsedAndFirstBytesStay)
+{
+    DETAIL::FreeType engine;
+    const DETAIL::FontKey key = std::string("font");
+    auto cache = engine.createRenderCache(key, {14, false}, dejaVuSans());
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(engine.createRenderCache(key, {14, false}, {}), cache);
+    std::weak_ptr<DETAIL::FTRenderCache> weak = cache;
+    cache.reset();
+    EXPECT_TRUE(weak.expired());
+    // Later bytes for a known key are ignored: the first ones make the new face.
+    const std::vector<std::uint8_t> junk(64, 1);
+    auto again = engine.createRenderCache(key, {14, false}, junk);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->getCharBitmap('A'));
+    EXPECT_FALSE(engine.createRenderCache(DETAIL::FontKey(std::uint32_t(9)), {14, false}, {}));
+}
+
+TEST(FreeTypeEngine, RenderCacheOutlivesTheEngine)
+{
+    auto engine = std::make_unique<FontEngine>();
+    const auto font = makeDejaVu(*engine, 12);
+    const int width = font->getStringWidth("ab", -1);
+    engine.reset();
+    EXPECT_EQ(font->getStringWidth("abc", -1) > width, true); // 'c' is rendered after the engine is gone
+}
+
+} // namespace
+} // namespace Qor::UIA
