@@ -2,6 +2,7 @@
 
 #include "platform/iokit/libusb/LibusbBackend.h"
 #include "platform/iokit/sim/SimBus.h"
+#include "platform/iokit/sim/SimEnvironment.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,7 @@ std::shared_ptr<UsbBackend> backendFromEnvironment()
     const std::string_view name = value != nullptr ? value : "libusb";
     if (name == "sim") {
         auto bus = SimBus::create();
-        bus->attach(SimKeyboardSetup{});
+        bus->attach(simKeyboardFromEnvironment());
         return bus;
     }
     if (name != "libusb")

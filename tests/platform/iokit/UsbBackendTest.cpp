@@ -40,3 +40,36 @@ TEST(UsbBackend, ScopedBackendIsRestored)
 }
 
 } // namespace
+
+#include "platform/iokit/sim/SimEnvironment.h"
+
+namespace {
+
+TEST(UsbBackend, SimulatedKeyboardFromTheEnvironment)
+{
+    const char* names[] = {"QOR_SIM_MODEL", "QOR_SIM_MODE", "QOR_SIM_MANIFESTATION", "QOR_SIM_FAULT"};
+    const SimKeyboardSetup plain = simKeyboardFromEnvironment();
+    EXPECT_EQ(plain.productId, 0x1740);
+    EXPECT_FALSE(plain.startInDfuMode);
+
+    ::setenv("QOR_SIM_MODEL", "61", 1);
+    ::setenv("QOR_SIM_MODE", "dfu", 1);
+    ::setenv("QOR_SIM_MANIFESTATION", "self-reset", 1);
+    ::setenv("QOR_SIM_FAULT", "block-error", 1);
+    const SimKeyboardSetup chosen = simKeyboardFromEnvironment();
+    EXPECT_EQ(chosen.productId, 0x1750);
+    EXPECT_EQ(chosen.product, u"Vessa61");
+    EXPECT_TRUE(chosen.startInDfuMode);
+    EXPECT_EQ(chosen.manifestation, eManifestation::SelfReset);
+    EXPECT_EQ(chosen.dfuModeAttributes & 0x04, 0);
+    EXPECT_TRUE(chosen.errorAtBlock.has_value());
+
+    ::setenv("QOR_SIM_FAULT", "melted", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(simKeyboardFromEnvironment().errorAtBlock.has_value());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "QOR_SIM_FAULT: unknown value 'melted'; using the default\n");
+    for (const char* name : names)
+        ::unsetenv(name);
+}
+
+} // namespace
