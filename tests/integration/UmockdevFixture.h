@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/iokit/UsbBackend.h"
 #include "platform/iokit/libusb/LibusbBackend.h"
 #include "platform/iokit/umockdev/UmockdevHost.h"
@@ -9,8 +10,9 @@
 #include <memory>
 #include <optional>
 
-/// A umockdev test bed serving a fresh simulated bus, and a libusb backend started on it and
-/// installed as the process's USB backend. Fails when the preload library is missing.
+/// A manual clock, a umockdev test bed serving a fresh simulated bus on it, and a libusb backend
+/// started on the test bed, installed as the process's clock and USB backend. Fails when the
+/// preload library is missing.
 class UmockdevFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,6 +59,8 @@ protected:
         return keyboards.front();
     }
 
+    platform::ManualClock m_clock;
+    platform::ScopedClock m_clockScope{m_clock};
     std::unique_ptr<platform::iokit::UmockdevHost> m_pHost;
     std::shared_ptr<platform::iokit::LibusbBackend> m_libusb;
     std::unique_ptr<platform::iokit::ScopedUsbBackend> m_pScope;

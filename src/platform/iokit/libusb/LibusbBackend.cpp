@@ -5,6 +5,7 @@
 #include "platform/iokit/libusb/LibusbContext.h"
 #include "platform/iokit/libusb/LibusbDeviceHandle.h"
 #include "platform/iokit/libusb/LibusbStatus.h"
+#include "platform/iokit/libusb/UmockdevPresence.h"
 
 #include <atomic>
 #include <cstdio>
@@ -212,5 +213,7 @@ std::unique_ptr<UsbSubscription> LibusbBackend::subscribe(std::string_view class
         return std::make_unique<ServiceListWatcher>(*this, std::string(className), std::move(handlers));
     return nullptr;
 }
+
+bool LibusbBackend::acceptsPlaceholderFirmware() const { return isUmockdevTestbedActive(); }
 
 } // namespace platform::iokit

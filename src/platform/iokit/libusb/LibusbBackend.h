@@ -34,6 +34,8 @@ public:
     std::unique_ptr<UsbDeviceHandle> open(ServiceId service, IOReturn& status) override;
     std::optional<HidProperties> readHidProperties(ServiceId service) override;
     std::unique_ptr<UsbSubscription> subscribe(std::string_view className, UsbEventHandlers handlers) override;
+    /// Only inside a umockdev test bed, where no real device can be reached.
+    bool acceptsPlaceholderFirmware() const override;
 
     /// For the hotplug subscriptions: the id of a device with one new reference.
     ServiceId acquireDevice(libusb_device* device);

@@ -1,9 +1,8 @@
 #include "platform/iokit/umockdev/UmockdevHost.h"
 
+#include "platform/iokit/libusb/UmockdevPresence.h"
 #include "platform/iokit/sim/SimKeyboard.h"
 #include "platform/iokit/umockdev/UsbSysfsRecord.h"
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <set>
@@ -28,14 +27,7 @@ UmockdevHost::~UmockdevHost()
         m_bus->release(service);
 }
 
-bool UmockdevHost::isPreloaded()
-{
-    void* library = ::dlopen("libumockdev-preload.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    if (library == nullptr)
-        return false;
-    ::dlclose(library);
-    return true;
-}
+bool UmockdevHost::isPreloaded() { return isUmockdevPreloaded(); }
 
 ServiceId UmockdevHost::attach(const SimKeyboardSetup& setup)
 {

@@ -1,0 +1,210 @@
+// The same image written to the same umockdev-served keyboard (DFU mode, real clock, no poll
+// waits) by the project's DFU client over libusb and by dfu-util, at wTransferSize 64 and 1024:
+// wall time and control transfers of each, then side by side as a ratio. Target: the engine
+// needs no more transfers than dfu-util and at most 1.1 times its wall time. The data phase is
+// also shown alone: the whole runs differ mostly by the client's one-second manifestation rounds.
+// Runs itself again under umockdev's preload library when started without it.
+#include "hardware/DFUDevice.h"
+
+#include "platform/iokit/UsbBackend.h"
+#include "platform/iokit/libusb/LibusbBackend.h"
+#include "platform/iokit/libusb/UmockdevPresence.h"
+#include "platform/iokit/sim/SimKeyboard.h"
+#include "platform/iokit/umockdev/UmockdevHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace platform::iokit;
+
+constexpr std::uint32_t kImageSize = 37756;
+
+struct tMeasure {
+    double seconds = 0;
+    double dataSeconds = 0;  ///< first data block to the end of download, as the keyboard saw it
+    double transfers = 0;
+    bool exact = true;
+};
+
+std::map<std::pair<std::string, int>, tMeasure> s_results;
+
+/// The bench's one test bed: made before the first libusb session of the process.
+UmockdevHost& host()
+{
+    static UmockdevHost s_host;
+    return s_host;
+}
+
+const std::vector<std::uint8_t>& image()
+{
+    static const std::vector<std::uint8_t> s_image = [] {
+        std::vector<std::uint8_t> bytes(kImageSize);
+        for (std::uint32_t i = 0; i < kImageSize; ++i)
+            bytes[i] = static_cast<std::uint8_t>((i * 131u + 7u) >> 3);
+        return bytes;
+    }();
+    return s_image;
+}
+
+SimKeyboardSetup dfuModeKeyboard(std::uint16_t transferSize)
+{
+    SimKeyboardSetup setup;
+    setup.startInDfuMode = true;
+    setup.dfuModeTransferSize = transferSize;
+    setup.pollTimeoutMs = 0;
+    setup.manifestPollTimeoutMs = 0;
+    setup.manifestTime = std::chrono::milliseconds(0);
+    return setup;
+}
+
+double dataPhaseSeconds(const std::vector<SimTransfer>& transfers)
+{
+    std::optional<platform::Clock::TimePoint> first, end;
+    for (const SimTransfer& t : transfers) {
+        if (t.setup.bmRequestType != 0x21 || t.setup.bRequest != 0x01)
+            continue;
+        if (!first)
+            first = t.time;
+        if (t.setup.wLength == 0)
+            end = t.time;
+    }
+    return first && end ? std::chrono::duration<double>(*end - *first).count() : 0.0;
+}
+
+/// Plugs a fresh keyboard in, runs `write` and notes wall time, transfers and the image it got.
+template <typename Write>
+void measure(benchmark::State& state, const char* client, Write write)
+{
+    const auto transferSize = static_cast<std::uint16_t>(state.range(0));
+    tMeasure total;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ServiceId service = host().attach(dfuModeKeyboard(transferSize));
+        const auto keyboard = host().bus()->keyboardOf(service);
+        host().bus()->clearTransfers();
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        const bool written = write(transferSize);
+        total.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        state.PauseTiming();
+        total.transfers += static_cast<double>(host().bus()->transfers().size());
+        total.dataSeconds += dataPhaseSeconds(host().bus()->transfers());
+        total.exact = total.exact && written && keyboard->receivedImage() == image();
+        for (const ServiceId present : host().bus()->listServices(kUsbDeviceClass)) {
+            host().bus()->release(present);
+            host().detach(present);
+        }
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["transfers"] = total.transfers / n;
+    state.counters["byte_exact"] = total.exact ? 1 : 0;
+    s_results[{client, transferSize}] = {total.seconds / n, total.dataSeconds / n, total.transfers / n, total.exact};
+}
+
+void BM_EngineDownload(benchmark::State& state)
+{
+    const auto backend = std::make_shared<LibusbBackend>();
+    const ScopedUsbBackend installed(backend);
+    measure(state, "engine", [&](std::uint16_t) {
+        bool written = false;
+        for (const ServiceId service : backend->listServices(kUsbDeviceClass)) {
+            const auto ids = backend->readDeviceIds(service);
+            if (!written && ids && ids->vendorId == kQorVendorId) {
+                Qor::HDK2::DFUDevice device;
+                Qor::HDK2::DFU::GetStatus status;
+                written = device.connect({service}) && device.getMode() == 2 &&
+                          device.writeImage(image().data(), kImageSize, status);
+                device.disconnect();
+            }
+            backend->release(service);
+        }
+        return written;
+    });
+}
+
+void BM_DfuUtilDownload(benchmark::State& state)
+{
+    const std::string file = host().rootDir() + "/image.bin";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image().data()), kImageSize);
+    char device[16];
+    std::snprintf(device, sizeof device, "%04x:%04x", kQorVendorId, (SimKeyboardSetup{}.productId & 0xFFF0) | 2);
+    measure(state, "dfu-util", [&](std::uint16_t) {
+        // Inherits LD_PRELOAD and UMOCKDEV_DIR, so it sees the same test bed.
+        const char* argv[] = {"dfu-util", "-d", device, "-a", "0", "-D", file.c_str(), nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        const int spawned = posix_spawnp(&child, "dfu-util", &quiet, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (spawned != 0)
+            return false;
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    });
+}
+
+BENCHMARK(BM_EngineDownload)->Arg(64)->Arg(1024)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DfuUtilDownload)->Arg(64)->Arg(1024)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void printComparison()
+{
+    // Whole run (the client's connection, download, manifestation; dfu-util's process start), the
+    // data phase alone, and the control transfers the keyboard answered.
+    std::printf("\n%-6s %10s %10s %6s | %10s %10s %6s | %8s %8s %6s\n", "wTS", "engine ms", "dfu-util", "ratio",
+                "data ms", "dfu-util", "ratio", "xfers", "dfu-util", "ratio");
+    for (const int size : {64, 1024}) {
+        const auto engine = s_results.find({"engine", size});
+        const auto reference = s_results.find({"dfu-util", size});
+        if (engine == s_results.end() || reference == s_results.end())
+            continue;
+        const tMeasure& e = engine->second;
+        const tMeasure& r = reference->second;
+        std::printf("%-6d %10.1f %10.1f %6.2f | %10.1f %10.1f %6.2f | %8.0f %8.0f %6.2f%s\n", size, e.seconds * 1000,
+                    r.seconds * 1000, e.seconds / r.seconds, e.dataSeconds * 1000, r.dataSeconds * 1000,
+                    e.dataSeconds / r.dataSeconds, e.transfers, r.transfers, e.transfers / r.transfers,
+                    e.exact && r.exact ? "" : "  (an image did not arrive byte-exact)");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!isUmockdevPreloaded()) {
+        const char* previous = std::getenv("LD_PRELOAD");
+        const std::string preload = std::string("libumockdev-preload.so.0") + (previous ? std::string(":") + previous : "");
+        ::setenv("LD_PRELOAD", preload.c_str(), 1);
+        ::execv("/proc/self/exe", argv);
+        std::perror("cannot start again under libumockdev-preload.so.0");
+        return 1;
+    }
+    host();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printComparison();
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include "UmockdevFixture.h"
+
+#include "hardware/FirmwareTable.h"
+#include "hardware/VessaUpdaterUpgradeLogic.h"
+#include "platform/iokit/sim/SimKeyboard.h"
+
+#include "support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace Qor;
+using namespace platform::iokit;
+using namespace std::chrono_literals;
+
+using UmockdevEngineRoad = UmockdevFixture;
+
+SimKeyboardSetup keyboard()
+{
+    SimKeyboardSetup setup;
+    const FW::DeviceFW* row = FW::findDeviceFW(setup.productId);
+    setup.expectedImage.assign(row->image, row->image + row->size);
+    return setup;
+}
+
+std::string installedVersion(VessaUpdaterUpgradeLogic& logic)
+{
+    HDK2::USBDeviceInfo info;
+    std::string installed, updater;
+    bool available = false;
+    logic.getDeviceInfo(info, installed, updater, available);
+    return installed;
+}
+
+// The whole road over libusb: found in normal mode, switched into DFU mode (the keyboard
+// leaves the bus and comes back as another device), the image written and manifested, back in
+// normal mode with the new version.
+TEST_F(UmockdevEngineRoad, UpdateOverLibusb)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SimKeyboardSetup&)> change;
+        std::int32_t result;
+        std::string versionAfter;  // "" when no keyboard is found afterwards
+    };
+    const Case cases[] = {
+        {"tolerant", [](SimKeyboardSetup&) {}, 1, "0.4.1"},
+        {"not tolerant",
+         [](SimKeyboardSetup& s) {
+             s.dfuModeAttributes = 0x01;
+             s.manifestation = eManifestation::SelfReset;
+         },
+         1, "0.4.1"},
+        {"transfer size 1024", [](SimKeyboardSetup& s) { s.dfuModeTransferSize = 1024; }, 1, "0.4.1"},
+        {"error status", [](SimKeyboardSetup& s) { s.errorAtBlock = 10; }, -2, "0.4.0"},
+        {"unplugged mid-download", [](SimKeyboardSetup& s) { s.unplugAtBlock = 100; }, -2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimKeyboardSetup setup = keyboard();
+        c.change(setup);
+        const ServiceId service = m_pHost->attach(setup);
+        const auto sim = m_pHost->bus()->keyboardOf(service);
+        const std::string normalNode = m_pHost->devnode(service);
+
+        VessaUpdaterUpgradeLogic logic;
+        ASSERT_TRUE(logic.connectInNormalMode());
+        EXPECT_EQ(logic.device().getInfo().serialNumber, "VS49-000123");
+        EXPECT_EQ(installedVersion(logic), "0.4.0");
+        ASSERT_TRUE(logic.resetIntoUpdateMode());
+        EXPECT_EQ(logic.device().getMode(), 2);
+        EXPECT_TRUE(sim->isInDfuMode());
+        EXPECT_EQ(m_pHost->devnode(service), "");  // the normal-mode device is gone
+
+        UpdateResult result{42};
+        ASSERT_TRUE(logic.performUpdate(result));
+        while (logic.isUpdateRunning()) {
+        }
+        EXPECT_EQ(result.load(std::memory_order_acquire), c.result);
+        if (c.result == 1) {
+            EXPECT_EQ(sim->receivedImage(), setup.expectedImage);
+        }
+
+        m_clock.advance(1000ms);
+        EXPECT_EQ(logic.connectInNormalMode(), !c.versionAfter.empty());
+        if (!c.versionAfter.empty()) {
+            EXPECT_EQ(installedVersion(logic), c.versionAfter);
+            EXPECT_NE(m_pHost->devnode(logic.device().getHandle().service), normalNode);
+        }
+        for (const ServiceId present : m_pHost->bus()->listServices(kUsbDeviceClass)) {
+            m_pHost->bus()->release(present);
+            m_pHost->detach(present);
+        }
+    }
+}
+
+TEST_F(UmockdevEngineRoad, PlaceholderImagesOnlyInsideTheTestBed)
+{
+    ASSERT_TRUE(FW::s_bPlaceholderImages);
+    EXPECT_TRUE(m_libusb->acceptsPlaceholderFirmware());
+    // Outside a test bed (or with a folder that is not there) libusb reaches real devices.
+    {
+        testing_support::ScopedEnv unset("UMOCKDEV_DIR", std::nullopt);
+        EXPECT_FALSE(m_libusb->acceptsPlaceholderFirmware());
+    }
+    {
+        testing_support::ScopedEnv gone("UMOCKDEV_DIR", m_pHost->rootDir() + "/no-such-folder");
+        EXPECT_FALSE(m_libusb->acceptsPlaceholderFirmware());
+    }
+    EXPECT_TRUE(m_libusb->acceptsPlaceholderFirmware());
+}
+
+} // namespace
