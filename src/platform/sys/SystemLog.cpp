@@ -1,33 +1,24 @@
 #include "platform/sys/SystemLog.h"
 
-#include <mutex>
+#include "platform/sys/ReplaceableHook.h"
+
 #include <string>
 #include <syslog.h>
 
 namespace platform::sys {
 namespace {
 
-std::mutex& sinkMutex()
+ReplaceableHook<SystemLogSink>& sinkHook()
 {
-    static std::mutex s_mtx;
-    return s_mtx;
-}
-
-SystemLogSink& currentSink()
-{
-    static SystemLogSink s_sink;
-    return s_sink;
+    static ReplaceableHook<SystemLogSink> s_hook;
+    return s_hook;
 }
 
 } // namespace
 
 void writeSystemLog(LogPriority priority, std::string_view text)
 {
-    SystemLogSink sink;
-    {
-        std::lock_guard lock(sinkMutex());
-        sink = currentSink();
-    }
+    const SystemLogSink sink = sinkHook().get();
     if (sink) {
         sink(priority, text);
         return;
@@ -36,12 +27,6 @@ void writeSystemLog(LogPriority priority, std::string_view text)
     ::syslog(static_cast<int>(priority), "%s", copy.c_str());
 }
 
-SystemLogSink setSystemLogSink(SystemLogSink sink)
-{
-    std::lock_guard lock(sinkMutex());
-    SystemLogSink previous = std::move(currentSink());
-    currentSink() = std::move(sink);
-    return previous;
-}
+SystemLogSink setSystemLogSink(SystemLogSink sink) { return sinkHook().replace(std::move(sink)); }
 
 } // namespace platform::sys

@@ -1,8 +1,9 @@
 #include "platform/sys/UrlOpener.h"
 
+#include "platform/sys/ReplaceableHook.h"
+
 #include <cctype>
 #include <cerrno>
-#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -12,16 +13,10 @@ extern char** environ;
 namespace platform::sys {
 namespace {
 
-std::mutex& launcherMutex()
+ReplaceableHook<Launcher>& launcherHook()
 {
-    static std::mutex s_mtx;
-    return s_mtx;
-}
-
-Launcher& currentLauncher()
-{
-    static Launcher s_launcher;
-    return s_launcher;
+    static ReplaceableHook<Launcher> s_hook;
+    return s_hook;
 }
 
 bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
@@ -143,21 +138,11 @@ bool openURL(std::string_view url)
 {
     if (!isOpenableUrl(url))
         return false;
-    Launcher launcher;
-    {
-        std::lock_guard lock(launcherMutex());
-        launcher = currentLauncher();
-    }
+    const Launcher launcher = launcherHook().get();
     const std::vector<std::string> argv = {"xdg-open", std::string(url)};
     return launcher ? launcher(argv) : spawnDetached(argv);
 }
 
-Launcher setLauncher(Launcher launcher)
-{
-    std::lock_guard lock(launcherMutex());
-    Launcher previous = std::move(currentLauncher());
-    currentLauncher() = std::move(launcher);
-    return previous;
-}
+Launcher setLauncher(Launcher launcher) { return launcherHook().replace(std::move(launcher)); }
 
 } // namespace platform::sys
