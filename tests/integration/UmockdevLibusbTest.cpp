@@ -68,7 +68,9 @@ TEST_F(UmockdevLibusb, ControlTransfersReachTheModel)
     ASSERT_EQ(status, kIOReturnSuccess);
     m_pHost->bus()->clearTransfers();
 
+    // From the kernel's copy in sysfs: the device is not asked.
     EXPECT_EQ(handle->readConfigBlock(0), m_pHost->bus()->keyboardOf(service)->configBlock());
+    EXPECT_TRUE(m_pHost->bus()->transfers().empty());
 
     // A short read gives exactly the bytes asked for.
     std::uint8_t buffer[64] = {};
@@ -87,7 +89,7 @@ TEST_F(UmockdevLibusb, ControlTransfersReachTheModel)
     EXPECT_EQ(handle->controlTransfer({0xC0, 0x42, 0, 0, 4}, buffer, 1000, done), kIOUSBPipeStalled);
 
     const auto transfers = m_pHost->bus()->transfers();
-    ASSERT_GE(transfers.size(), 4u);
+    ASSERT_EQ(transfers.size(), 3u);
     const SimTransfer& dfu = transfers[transfers.size() - 2];
     EXPECT_EQ(dfu.setup, (SetupPacket{0x21, 1, 7, 2, 5}));
     EXPECT_EQ(dfu.outData, out);

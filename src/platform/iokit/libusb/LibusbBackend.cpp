@@ -89,7 +89,7 @@ private:
 } // namespace
 
 LibusbBackend::LibusbBackend(std::filesystem::path sysfsRoot)
-    : m_context(LibusbContext::create()), m_hid(std::move(sysfsRoot))
+    : m_context(LibusbContext::create()), m_sysfsRoot(sysfsRoot), m_hid(std::move(sysfsRoot))
 {
 }
 
@@ -191,7 +191,7 @@ std::unique_ptr<UsbDeviceHandle> LibusbBackend::open(ServiceId service, IOReturn
         return nullptr;
     }
     status = kIOReturnSuccess;
-    return std::make_unique<LibusbDeviceHandle>(m_context, handle, *ids);
+    return std::make_unique<LibusbDeviceHandle>(m_context, handle, *ids, m_sysfsRoot);
 }
 
 std::optional<HidProperties> LibusbBackend::readHidProperties(ServiceId service)

@@ -49,6 +49,7 @@ private:
     libusb_device* deviceOf(ServiceId service) const;
 
     std::shared_ptr<LibusbContext> m_context;
+    std::filesystem::path m_sysfsRoot;
     SysfsHidReader m_hid;
     ServiceRegistry<tService> m_services;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/iokit/libusb/LibusbContext.h"
 #include "platform/iokit/libusb/LibusbStatus.h"
+#include "platform/iokit/libusb/SysfsUsbDescriptors.h"
 
 #include <algorithm>
 #include <libusb.h>
@@ -9,8 +10,8 @@
 namespace platform::iokit {
 
 LibusbDeviceHandle::LibusbDeviceHandle(std::shared_ptr<LibusbContext> context, libusb_device_handle* handle,
-                                       DeviceIds ids)
-    : m_context(std::move(context)), m_handle(handle), m_ids(ids)
+                                       DeviceIds ids, std::filesystem::path sysfsRoot)
+    : m_context(std::move(context)), m_handle(handle), m_ids(ids), m_sysfsRoot(std::move(sysfsRoot))
 {
 }
 
@@ -75,6 +76,21 @@ bool LibusbDeviceHandle::isDfuInterface(std::uint8_t interfaceNumber)
 }
 
 std::vector<std::uint8_t> LibusbDeviceHandle::readConfigBlock(std::uint8_t index)
+{
+    // The kernel's copy costs no transfers; asking the device is for when it cannot be read.
+    libusb_device* device = libusb_get_device(m_handle);
+    std::uint8_t ports[7] = {};  // USB allows at most seven tiers below the root hub
+    const int depth = libusb_get_port_numbers(device, ports, sizeof ports);
+    if (depth >= 0) {
+        const SysfsUsbDescriptors cached(m_sysfsRoot, libusb_get_bus_number(device),
+                                         std::span<const std::uint8_t>(ports, static_cast<std::size_t>(depth)));
+        if (auto block = cached.configBlock(libusb_get_device_address(device), index))
+            return std::move(*block);
+    }
+    return requestConfigBlock(index);
+}
+
+std::vector<std::uint8_t> LibusbDeviceHandle::requestConfigBlock(std::uint8_t index)
 {
     std::uint8_t header[9] = {};
     const int headerLength = libusb_get_descriptor(m_handle, LIBUSB_DT_CONFIG, index, header, sizeof header);

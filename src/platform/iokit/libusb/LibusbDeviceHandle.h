@@ -2,6 +2,7 @@
 
 #include "platform/iokit/UsbDeviceHandle.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -19,7 +20,9 @@ public:
     /// Linux limits the data stage of a control transfer to this many bytes.
     static constexpr std::uint32_t kMaxControlData = 4096;
 
-    LibusbDeviceHandle(std::shared_ptr<LibusbContext> context, libusb_device_handle* handle, DeviceIds ids);
+    /// `sysfsRoot` holds the kernel's copy of the descriptors, read before asking the device.
+    LibusbDeviceHandle(std::shared_ptr<LibusbContext> context, libusb_device_handle* handle, DeviceIds ids,
+                       std::filesystem::path sysfsRoot);
     ~LibusbDeviceHandle() override;
     LibusbDeviceHandle(const LibusbDeviceHandle&) = delete;
     LibusbDeviceHandle& operator=(const LibusbDeviceHandle&) = delete;
@@ -32,10 +35,12 @@ public:
 private:
     IOReturn claimIfDfuInterface(std::uint8_t interfaceNumber);
     bool isDfuInterface(std::uint8_t interfaceNumber);
+    std::vector<std::uint8_t> requestConfigBlock(std::uint8_t index);
 
     std::shared_ptr<LibusbContext> m_context;
     libusb_device_handle* m_handle = nullptr;
     DeviceIds m_ids;
+    std::filesystem::path m_sysfsRoot;
     std::optional<std::set<std::uint8_t>> m_dfuInterfaces;
     std::set<std::uint8_t> m_claimed;
 };
