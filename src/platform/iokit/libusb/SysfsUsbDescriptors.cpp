@@ -1,5 +1,6 @@
 #include "platform/iokit/libusb/SysfsUsbDescriptors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -60,20 +61,37 @@ std::optional<std::vector<std::uint8_t>> SysfsUsbDescriptors::configBlock(std::u
     // Checked after the read: a device that re-enumerated on this port has another address.
     if (!bytes || readNumber(m_folder / "devnum") != address)
         return std::nullopt;
-    if (bytes->size() < kDeviceDescriptorSize)
+    return configBlockOf(*bytes, index);
+}
+
+std::optional<std::vector<std::uint8_t>> SysfsUsbDescriptors::configBlockOf(std::span<const std::uint8_t> descriptors,
+                                                                            std::uint8_t index)
+{
+    if (descriptors.size() < kDeviceDescriptorSize)
         return std::nullopt;
-    std::size_t offset = kDeviceDescriptorSize;
-    for (unsigned block = 0;; ++block) {
-        if (bytes->size() - offset < 4 || (*bytes)[offset + 1] != kConfigDescriptorType)
+    // A device may send less than the wTotalLength it claims, and the kernel keeps what came;
+    // only bLength can be trusted, so blocks are found by walking to the next configuration.
+    std::vector<std::size_t> starts;
+    for (std::size_t offset = kDeviceDescriptorSize; offset < descriptors.size();) {
+        if (descriptors.size() - offset < 2)
             return std::nullopt;
-        const std::size_t total = (*bytes)[offset + 2] | ((*bytes)[offset + 3] << 8);
-        if (total < 4 || total > bytes->size() - offset)
+        const std::size_t length = descriptors[offset];
+        const bool config = descriptors[offset + 1] == kConfigDescriptorType;
+        if (length < (config ? 4u : 2u) || length > descriptors.size() - offset || (starts.empty() && !config))
             return std::nullopt;
-        if (block == index)
-            return std::vector<std::uint8_t>(bytes->begin() + static_cast<std::ptrdiff_t>(offset),
-                                             bytes->begin() + static_cast<std::ptrdiff_t>(offset + total));
-        offset += total;
+        if (config)
+            starts.push_back(offset);
+        offset += length;
     }
+    if (index >= starts.size())
+        return std::nullopt;
+    const std::size_t start = starts[index];
+    const std::size_t end = index + 1u < starts.size() ? starts[index + 1] : descriptors.size();
+    const std::size_t claimed = descriptors[start + 2] | (descriptors[start + 3] << 8);
+    if (claimed < 4)
+        return std::nullopt;
+    const auto first = descriptors.begin() + static_cast<std::ptrdiff_t>(start);
+    return std::vector<std::uint8_t>(first, first + static_cast<std::ptrdiff_t>(std::min(claimed, end - start)));
 }
 
 } // namespace platform::iokit

@@ -22,6 +22,10 @@ public:
 
     const std::filesystem::path& folder() const { return m_folder; }
 
+    /// Configuration block `index` of the contents of a "descriptors" file.
+    static std::optional<std::vector<std::uint8_t>> configBlockOf(std::span<const std::uint8_t> descriptors,
+                                                                  std::uint8_t index);
+
 private:
     std::filesystem::path m_folder;
 };
