@@ -1,5 +1,7 @@
 #include "platform/iokit/libusb/SysfsHidReader.h"
 
+#include "platform/iokit/libusb/SysfsAttribute.h"
+
 #include <boost/locale/encoding_utf.hpp>
 
 #include <algorithm>
@@ -11,15 +13,6 @@ namespace platform::iokit {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> readLine(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::string line;
-    if (!in || !std::getline(in, line))
-        return std::nullopt;
-    return line;
-}
 
 std::optional<std::uint32_t> parseHex(std::string_view text)
 {
@@ -82,16 +75,16 @@ std::optional<HidProperties> SysfsHidReader::read(const std::string& hidDevice) 
         return std::nullopt;
     // hid device -> USB interface -> USB device
     const fs::path usbDevice = fs::path(hidDevice).parent_path().parent_path();
-    if (const auto bcd = readLine(usbDevice / "bcdDevice")) {
+    if (const auto bcd = readSysfsAttribute(usbDevice / "bcdDevice")) {
         if (const auto value = parseHex(*bcd); value && *value <= 0xFFFF)
             properties.versionNumber = static_cast<std::uint16_t>(*value);
     }
-    if (const auto text = readLine(usbDevice / "manufacturer"))
+    if (const auto text = readSysfsAttribute(usbDevice / "manufacturer"))
         properties.manufacturer = toUtf16(*text);
-    if (const auto text = readLine(usbDevice / "product"))
+    if (const auto text = readSysfsAttribute(usbDevice / "product"))
         properties.product = toUtf16(*text);
     if (!properties.serialNumber) {
-        if (const auto text = readLine(usbDevice / "serial"))
+        if (const auto text = readSysfsAttribute(usbDevice / "serial"))
             properties.serialNumber = toUtf16(*text);
     }
     return properties;

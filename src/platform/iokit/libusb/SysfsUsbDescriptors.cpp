@@ -1,9 +1,10 @@
 #include "platform/iokit/libusb/SysfsUsbDescriptors.h"
 
+#include "platform/iokit/libusb/SysfsAttribute.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace platform::iokit {
@@ -16,13 +17,12 @@ constexpr std::size_t kMaxFileSize = 1 << 20;
 
 std::optional<unsigned> readNumber(const std::filesystem::path& file)
 {
-    std::ifstream in(file);
-    std::string line;
-    if (!in || !std::getline(in, line))
+    const auto line = readSysfsAttribute(file);
+    if (!line)
         return std::nullopt;
     unsigned value = 0;
-    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
-    if (error != std::errc() || end != line.data() + line.size())
+    const auto [end, error] = std::from_chars(line->data(), line->data() + line->size(), value);
+    if (error != std::errc() || end != line->data() + line->size())
         return std::nullopt;
     return value;
 }
