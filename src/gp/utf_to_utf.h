@@ -8,30 +8,38 @@
 
 namespace Qor::GP {
 
+/// The code point at p, advancing p (p != end). An illegal or incomplete sequence gives
+/// `illegal`, and p then stands at the first unit after it that does not continue it, so the
+/// valid text around it is kept whole.
+template <class C>
+boost::locale::utf::code_point decodeSkippingInvalid(const C*& p, const C* end)
+{
+    using Traits = boost::locale::utf::utf_traits<C>;
+    const C* start = p;
+    const boost::locale::utf::code_point c = Traits::decode(p, end);
+    if (c != boost::locale::utf::illegal && c != boost::locale::utf::incomplete)
+        return c;
+    p = start + 1;
+    while (p != end && Traits::is_trail(*p))
+        ++p;
+    return boost::locale::utf::illegal;
+}
+
 namespace details {
 
-/// Converts between UTF forms, dropping every illegal or incomplete sequence. After an illegal
-/// sequence decoding resumes at the first byte (unit) that does not continue it, so the valid
-/// text around it is kept whole.
+/// Converts between UTF forms, dropping every illegal or incomplete sequence.
 template <class To, class From, bool Filter>
 struct utf_to_utf {
     static std::basic_string<To> apply(const From* begin, const From* end)
     {
-        using Traits = boost::locale::utf::utf_traits<From>;
         std::basic_string<To> out;
         out.reserve(static_cast<std::size_t>(end - begin));
         auto inserter = std::back_inserter(out);
         const From* p = begin;
         while (p != end) {
-            const From* start = p;
-            const boost::locale::utf::code_point c = Traits::decode(p, end);
-            if (c == boost::locale::utf::illegal || c == boost::locale::utf::incomplete) {
-                p = start + 1;
-                while (p != end && Traits::is_trail(*p))
-                    ++p;
-                continue;
-            }
-            boost::locale::utf::utf_traits<To>::encode(c, inserter);
+            const boost::locale::utf::code_point c = decodeSkippingInvalid(p, end);
+            if (c != boost::locale::utf::illegal)
+                boost::locale::utf::utf_traits<To>::encode(c, inserter);
         }
         return out;
     }

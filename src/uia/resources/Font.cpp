@@ -1,11 +1,10 @@
 #include "uia/resources/Font.h"
 
+#include "gp/utf_to_utf.h"
 #include "uia/resources/ClipScope.h"
 #include "uia/resources/FontEngine.h"
 #include "uia/resources/Picture.h"
 #include "uia/resources/ResourceFacade.h"
-
-#include <boost/locale/utf.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +15,12 @@ namespace Qor::UIA {
 namespace {
 
 using DETAIL::FTCharBitmap;
-using Utf8 = boost::locale::utf::utf_traits<char>;
 
 constexpr char32_t kInvalid = 0xFFFFFFFFu;
 
 /// The code point at p, advancing p. An invalid or cut sequence gives kInvalid and is passed
-/// over whole, as the platform core's text filter does, so bad text measures and draws what
-/// is valid in it.
+/// over whole, as the text filter passes over it, so bad text measures and draws what is valid
+/// in it.
 inline char32_t nextCodePoint(const char*& p, const char* end)
 {
     const auto first = static_cast<unsigned char>(*p);
@@ -30,15 +28,8 @@ inline char32_t nextCodePoint(const char*& p, const char* end)
         ++p;
         return first;
     }
-    const char* start = p;
-    const boost::locale::utf::code_point c = Utf8::decode(p, end);
-    if (c == boost::locale::utf::illegal || c == boost::locale::utf::incomplete) {
-        p = start + 1;
-        while (p != end && Utf8::is_trail(*p))
-            ++p;
-        return kInvalid;
-    }
-    return static_cast<char32_t>(c);
+    const boost::locale::utf::code_point c = GP::decodeSkippingInvalid(p, end);
+    return c == boost::locale::utf::illegal ? kInvalid : static_cast<char32_t>(c);
 }
 
 /// Where a text of at most len bytes (-1: no limit) ends at its NUL.
