@@ -4,12 +4,14 @@
 
 namespace Qor::GP {
 
-CFString::CFString(const CharSequence<char>& text, bool)
+platform::cf::CFStringRef createStringFromUtf8(std::string_view text)
 {
     const std::u16string units =
-        details::utf_to_utf<char16_t, char, true>::apply(text.data(), text.data() + text.length());
-    m_string = platform::cf::String::create(units.data(), units.size());
+        details::utf_to_utf<char16_t, char, true>::apply(text.data(), text.data() + text.size());
+    return platform::cf::String::create(units.data(), units.size());
 }
+
+CFString::CFString(const CharSequence<char>& text, bool) : m_string(createStringFromUtf8(text.view())) {}
 
 CFString::~CFString()
 {

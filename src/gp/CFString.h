@@ -3,7 +3,12 @@
 #include "gp/CharSequence.h"
 #include "platform/cf/String.h"
 
+#include <string_view>
+
 namespace Qor::GP {
+
+/// A new string of the UTF-8 text, its invalid sequences dropped; the caller owns it.
+[[nodiscard]] platform::cf::CFStringRef createStringFromUtf8(std::string_view text);
 
 /// Owns one Core Foundation string made from UTF-8 text.
 class CFString {

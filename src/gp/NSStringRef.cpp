@@ -1,25 +1,28 @@
 #include "gp/NSStringRef.h"
 
-#include "gp/utf_to_utf.h"
-
-#include <cstring>
+#include "gp/CFString.h"
 
 namespace Qor::GP {
 
+namespace {
+
+NSString* fromUtf8(std::string_view text, bool emptyAsObject)
+{
+    if (text.empty())
+        return emptyAsObject ? platform::cf::String::createEmpty() : nullptr;
+    return createStringFromUtf8(text);
+}
+
+} // namespace
+
 NSString* str2NSString(const char* text, bool emptyAsObject)
 {
-    if (!text || !*text)
-        return emptyAsObject ? platform::cf::String::createEmpty() : nullptr;
-    const std::u16string units = details::utf_to_utf<char16_t, char, true>::apply(text, text + std::strlen(text));
-    return platform::cf::String::create(units.data(), units.size());
+    return fromUtf8(text ? std::string_view(text) : std::string_view(), emptyAsObject);
 }
 
 NSString* str2NSString(const std::string& text, bool emptyAsObject)
 {
-    if (text.empty())
-        return emptyAsObject ? platform::cf::String::createEmpty() : nullptr;
-    const std::u16string units = details::utf_to_utf<char16_t, char, true>::apply(text);
-    return platform::cf::String::create(units.data(), units.size());
+    return fromUtf8(text, emptyAsObject);
 }
 
 NSStringRef::~NSStringRef()
