@@ -76,17 +76,24 @@ std::size_t StringUtil::findPosOfSubStringNoCase(const std::string& text, const 
     const char* const textEnd = textBegin + text.size();
     const Utf8ToUtf32Iterator end(textEnd, from, textEnd);
     const Utf8CodePoints needle(sub);
+    // The needle upper-cased once, decoded only as far as some candidate matched it.
+    std::u32string upperNeedle;
+    Utf8ToUtf32Iterator nextNeedle = needle.begin();
     for (Utf8ToUtf32Iterator candidate(from, from, textEnd); candidate != end; ++candidate) {
         Utf8ToUtf32Iterator t = candidate;
-        auto s = needle.begin();
-        for (; s != needle.end(); ++s, ++t) {
+        for (std::size_t k = 0;; ++k, ++t) {
+            if (k == upperNeedle.size() && nextNeedle == needle.end())
+                return static_cast<std::size_t>(candidate.base() - textBegin);
             if (t == end)
                 return std::string::npos;
-            if (DETAIL::toUpperCodePoint(*t) != DETAIL::toUpperCodePoint(*s))
+            const char32_t upperText = DETAIL::toUpperCodePoint(*t);
+            if (k == upperNeedle.size()) {
+                upperNeedle += DETAIL::toUpperCodePoint(*nextNeedle);
+                ++nextNeedle;
+            }
+            if (upperText != upperNeedle[k])
                 break;
         }
-        if (s == needle.end())
-            return static_cast<std::size_t>(candidate.base() - textBegin);
     }
     return std::string::npos;
 }
