@@ -55,7 +55,6 @@ public:
 
     int width(const std::string& s) const { return m_widthOf(s.c_str()); }
     bool fits(const std::string& s) const { return width(s) <= m_maxWidth; }
-    bool fitsWithin(const std::string& s, int limit) const { return width(s) <= limit; }
 
     std::size_t charPos(const std::string& s, int width) const
     {
@@ -65,8 +64,6 @@ public:
             --pos;
         return pos;
     }
-
-    int maxWidth() const { return m_maxWidth; }
 
 private:
     const StringCropper::WidthOf& m_widthOf;
@@ -228,16 +225,19 @@ std::string StringCropper::cropStringPath(const std::string& text, const WidthOf
         DETAIL::initFileNameAliasMap();
         // The longest folder that is a whole-folder prefix of the text wins.
         const std::string* bestKey = nullptr;
+        const std::string* bestAlias = nullptr;
         for (const auto& [folder, alias] : DETAIL::s_mapSymbolicFolders) {
             if (folder.empty() || folder.size() > s.size() || s.compare(0, folder.size(), folder) != 0)
                 continue;
             if (s.size() != folder.size() && s[folder.size()] != '/')
                 continue;
-            if (bestKey == nullptr || AbbreviationCompare{}(folder, *bestKey))
+            if (bestKey == nullptr || AbbreviationCompare{}(folder, *bestKey)) {
                 bestKey = &folder;
+                bestAlias = &alias;
+            }
         }
         if (bestKey != nullptr)
-            s = StringUtil::fromUTF_filter(DETAIL::s_mapSymbolicFolders[*bestKey]) + s.substr(bestKey->size());
+            s = StringUtil::fromUTF_filter(*bestAlias) + s.substr(bestKey->size());
     }
     if (m.fits(s))
         return s;
