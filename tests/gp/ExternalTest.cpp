@@ -2,6 +2,8 @@
 
 #include "platform/sys/UrlOpener.h"
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,11 +91,8 @@ TEST_F(ExternalTest, FailedStartIsReported)
 TEST(UrlOpener, MissingOpenerGivesFalse)
 {
     // The real launcher with an opener that does not exist on PATH.
-    const char* path = std::getenv("PATH");
-    const std::string saved = path ? path : "";
-    ::setenv("PATH", "/nonexistent", 1);
+    const testing_support::ScopedEnv path("PATH", "/nonexistent");
     EXPECT_FALSE(platform::sys::openURL("https://example.com/"));
-    ::setenv("PATH", saved.c_str(), 1);
 }
 
 } // namespace
