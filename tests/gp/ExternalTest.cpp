@@ -3,6 +3,7 @@
 #include "platform/sys/UrlOpener.h"
 
 #include "support/ScopedEnv.h"
+#include "support/ScopedHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,12 @@ namespace {
 /// Records what would have been started instead of starting it.
 class ExternalTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = platform::sys::setLauncher([this](const std::vector<std::string>& argv) {
-            m_started.push_back(argv);
-            return m_launchSucceeds;
-        });
-    }
-    void TearDown() override { platform::sys::setLauncher(m_previous); }
-
     std::vector<std::vector<std::string>> m_started;
     bool m_launchSucceeds = true;
-    platform::sys::Launcher m_previous;
+    testing_support::ScopedLauncher m_launcher{[this](const std::vector<std::string>& argv) {
+        m_started.push_back(argv);
+        return m_launchSucceeds;
+    }};
 };
 
 TEST_F(ExternalTest, HostileTextsAreRefusedAndNothingStarts)
