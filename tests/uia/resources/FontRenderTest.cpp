@@ -123,8 +123,7 @@ void writeTga(const Picture& picture, const std::string& path)
 {
     const int w = picture.getWidth();
     const int h = picture.getHeight();
-    std::vector<std::uint8_t> b = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, std::uint8_t(w), std::uint8_t(w >> 8),
-                                   std::uint8_t(h), std::uint8_t(h >> 8), 32, 0x20};
+    Bytes b = tga(10, 32, w, h, 0x20, {});
     const std::uint32_t* p = picture.getData();
     const std::size_t n = std::size_t(w) * std::size_t(h);
     const auto put = [&b](std::uint32_t v) {

@@ -56,6 +56,16 @@ Bytes fixture(const std::string& name)
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+Bytes tga(int type, int depth, int width, int height, int descriptor, const Bytes& rest, int idLength)
+{
+    const std::uint8_t header[] = {std::uint8_t(idLength), 0, std::uint8_t(type), 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   std::uint8_t(width), std::uint8_t(width >> 8), std::uint8_t(height),
+                                   std::uint8_t(height >> 8), std::uint8_t(depth), std::uint8_t(descriptor)};
+    Bytes b(std::size(header) + rest.size());
+    std::copy(rest.begin(), rest.end(), std::copy(std::begin(header), std::end(header), b.begin()));
+    return b;
+}
+
 Decoded decode(eFormat format, const Bytes& bytes, bool detectAlpha, bool initialAlpha, std::size_t offset)
 {
     Bytes copy = bytes;
