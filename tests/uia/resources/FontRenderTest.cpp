@@ -1,6 +1,7 @@
 #include "uia/resources/FontTestSupport.h"
 #include "uia/resources/ReaderTestSupport.h"
 
+#include "support/TempDir.h"
 #include "uia/resources/Picture.h"
 
 #include <gtest/gtest.h>
@@ -163,12 +164,12 @@ TEST(FontRender, TextMatchesTheCommittedReference)
                                static_cast<Font::eAlignment>(0), 0);
 
     const std::string path = std::string(QOR_TESTDATA_DIR) + "/text/dejavu-sans.tga";
-    std::ifstream existing(path);
+    const auto existing = testing_support::readFileIfPresent(path);
     if (!existing) {
         writeTga(picture, path);
         FAIL() << "reference written to " << path << "; look at it and commit it";
     }
-    const Decoded reference = decode(eFormat::eTga, fixture("../text/dejavu-sans.tga"));
+    const Decoded reference = decode(eFormat::eTga, *existing);
     ASSERT_TRUE(reference.ok);
     ASSERT_EQ(reference.width, picture.getWidth());
     ASSERT_EQ(reference.height, picture.getHeight());
