@@ -1,10 +1,10 @@
 #include "hardware/DFUDevice.h"
 
 #include "hardware/Logging.h"
-#include "hardware/SimBusFixture.h"
 
 #include "platform/sys/SystemLog.h"
 #include "support/ScopedHooks.h"
+#include "support/SimBusFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +236,8 @@ TEST_F(DFUDeviceTest, TransferSizesItCannotUseSendNothing)
         const std::pair<std::uint16_t, std::string> cases[] = {
             {0, "DFUDevice: Unsupported wTransferSize (0)\n"},
             {8192, "DFUDevice: Unsupported wTransferSize (8192)\n"},
-            {4097, "DFUDevice: Unsupported wTransferSize (4097): above the 4096-byte control transfer limit\n"},
+            {4097,
+             "DFUDevice: Unsupported wTransferSize (4097): above the 4096-byte control transfer limit\n"},
         };
         for (const auto& [size, message] : cases) {
             SimKeyboardSetup setup;

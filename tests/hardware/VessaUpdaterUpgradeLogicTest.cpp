@@ -1,7 +1,7 @@
 #include "hardware/VessaUpdaterUpgradeLogic.h"
 
 #include "hardware/FirmwareTable.h"
-#include "hardware/SimBusFixture.h"
+#include "support/SimBusFixture.h"
 
 #include <gtest/gtest.h>
 
