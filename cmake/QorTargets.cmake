@@ -47,6 +47,24 @@ function(qor_add_tests target)
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()
 
+# qor_compile_catalog(<out.mo> <in.po> [ENDIANNESS little|big])
+# Compiles a message catalog with msgfmt, checking it; the caller depends on <out.mo>.
+function(qor_compile_catalog out po)
+  cmake_parse_arguments(ARG "" "ENDIANNESS" "" ${ARGN})
+  find_program(QOR_MSGFMT msgfmt REQUIRED)
+  set(options --check)
+  if(ARG_ENDIANNESS)
+    list(APPEND options --endianness=${ARG_ENDIANNESS})
+  endif()
+  get_filename_component(folder ${out} DIRECTORY)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${QOR_MSGFMT} ${options} -o ${out} ${po}
+    DEPENDS ${po}
+    COMMENT "Compiling ${po}"
+    VERBATIM)
+endfunction()
+
 # qor_add_fuzzer(<target> SOURCES <files...> LIBS <libs...>)
 # A libFuzzer program; its seed corpus is fuzz/corpus/<target>/ (committed, small, valid inputs).
 # scripts/test runs each one for a bounded time on a scratch copy of its corpus.
