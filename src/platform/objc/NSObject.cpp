@@ -134,7 +134,7 @@ void rootPerformAfterDelay(id self, SEL, SEL sel, id object, double seconds)
 void rootPerformOnMainThread(id self, SEL, SEL sel, id object, bool waitUntilDone)
 {
     cf::RunLoop& mainLoop = cf::RunLoop::main();
-    if (waitUntilDone && &cf::RunLoop::current() == &mainLoop) {
+    if (waitUntilDone && cf::RunLoop::isMainThread()) {
         performNow(self, sel, object);
         return;
     }
