@@ -1,15 +1,14 @@
 #include "platform/cf/Bundle.h"
 
 #include "platform/cf/InfoPlist.h"
+#include "platform/sys/SystemQueries.h"
 
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace platform::cf {
 
@@ -133,18 +132,9 @@ std::vector<std::string> preferredLanguages()
         if (!tag.empty() && tag != "C" && tag != "POSIX")
             tags.push_back(std::move(tag));
     };
-    if (const char* language = std::getenv("LANGUAGE")) {
-        std::istringstream list(language);
-        for (std::string entry; std::getline(list, entry, ':');)
-            add(entry);
-    }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) {
-            add(value);
-            break;
-        }
-    }
+    for (std::string& entry : sys::languageVariableEntries())
+        add(std::move(entry));
+    add(sys::currentLocaleIdentifier());
     return tags;
 }
 
