@@ -44,11 +44,8 @@ bool matches(const std::string& localization, const std::string& tag)
     const std::string language = tag.substr(0, tag.find('_'));
     if (equalsNoCase(localization, language))
         return true;
-    for (const auto& l : kLanguages) {
-        if (equalsNoCase(language, l.code) && equalsNoCase(localization, l.name))
-            return true;
-    }
-    return false;
+    const char* name = localizationNameForLanguage(language);
+    return name && equalsNoCase(localization, name);
 }
 
 /// One path component that stays where it is put.
@@ -122,6 +119,15 @@ std::optional<boost::filesystem::path> Bundle::resourcePath(std::string_view nam
     if (!boost::filesystem::is_regular_file(file, ec))
         return std::nullopt;
     return file;
+}
+
+const char* localizationNameForLanguage(std::string_view code)
+{
+    for (const auto& l : kLanguages) {
+        if (equalsNoCase(code, l.code))
+            return l.name;
+    }
+    return nullptr;
 }
 
 std::vector<std::string> preferredLanguages()
