@@ -68,12 +68,8 @@ void SimBus::attachAfter(std::chrono::milliseconds delay, const SimKeyboardSetup
 void SimBus::detachAfter(std::chrono::milliseconds delay, ServiceId usbService)
 {
     schedule(delay, [this, usbService] {
-        for (const auto& attachment : m_attached) {
-            if (attachment->usbService == usbService) {
-                detachLocked(*attachment);
-                return;
-            }
-        }
+        if (const auto attachment = attachedLocked(usbService))
+            detachLocked(*attachment);
     });
 }
 
@@ -99,12 +95,8 @@ void SimBus::applyLocked(tAttachment& attachment, const SimKeyboard::tBusAction&
         return;
     }
     auto leave = [this, usbService = attachment.usbService, keyboard = attachment.keyboard, action] {
-        for (const auto& a : m_attached) {
-            if (a->usbService == usbService) {
-                detachLocked(*a);
-                break;
-            }
-        }
+        if (const auto a = attachedLocked(usbService))
+            detachLocked(*a);
         if (action.after)
             scheduleLocked(*action.after, [this, keyboard, toDfu = action.toDfuMode] {
                 keyboard->reattach(toDfu);
@@ -142,12 +134,18 @@ bool SimBus::detach(ServiceId usbService)
 {
     std::lock_guard lock(m_mutex);
     processDueLocked();
+    const auto attachment = attachedLocked(usbService);
+    if (!attachment)
+        return false;
+    detachLocked(*attachment);
+    return true;
+}
+
+std::shared_ptr<SimBus::tAttachment> SimBus::attachedLocked(ServiceId usbService) const
+{
     const auto it = std::find_if(m_attached.begin(), m_attached.end(),
                                  [&](const auto& a) { return a->usbService == usbService; });
-    if (it == m_attached.end())
-        return false;
-    detachLocked(**it);
-    return true;
+    return it != m_attached.end() ? *it : nullptr;
 }
 
 void SimBus::detachLocked(tAttachment& attachment)

@@ -84,6 +84,8 @@ private:
     ServiceId attachLocked(std::shared_ptr<SimKeyboard> keyboard);
     void applyLocked(tAttachment& attachment, const SimKeyboard::tBusAction& action);
     void detachLocked(tAttachment& attachment);
+    /// The attachment plugged in under a USB service; null when there is none.
+    std::shared_ptr<tAttachment> attachedLocked(ServiceId usbService) const;
     void processDueLocked();
     void schedule(std::chrono::milliseconds delay, std::function<void()> action);
     void scheduleLocked(std::chrono::milliseconds delay, std::function<void()> action);
