@@ -43,6 +43,7 @@ ServiceId SimBus::attachLocked(std::shared_ptr<SimKeyboard> keyboard)
         attachment->hidService = m_services.add(attachment);
     m_attached.push_back(attachment);
     m_everAttached.push_back(attachment);
+    ++m_changes;
     m_notifier.arrived(kUsbDeviceClass, attachment->usbService);
     if (attachment->hidService != 0)
         m_notifier.arrived(kHidDeviceClass, attachment->hidService);
@@ -158,6 +159,7 @@ void SimBus::detachLocked(tAttachment& attachment)
     if (attachment.hidService != 0)
         m_services.release(attachment.hidService);
     std::erase_if(m_attached, [&](const auto& a) { return a.get() == &attachment; });
+    ++m_changes;
 }
 
 std::vector<SimTransfer> SimBus::transfers() const
@@ -185,6 +187,13 @@ std::uint32_t SimBus::openHandles() const
 }
 
 std::uint32_t SimBus::retainCount(ServiceId service) const { return m_services.retainCount(service); }
+
+std::uint64_t SimBus::changeCount()
+{
+    std::lock_guard lock(m_mutex);
+    processDueLocked();
+    return m_changes;
+}
 
 std::vector<ServiceId> SimBus::listServices(std::string_view className)
 {
