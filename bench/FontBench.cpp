@@ -21,7 +21,7 @@ const char* const s_label = "Updating the Vessa 49 keyboard: step 3 of 5, please
 std::unique_ptr<Font> dejaVu(int size)
 {
     static std::vector<std::uint8_t> s_bytes = [] {
-        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        std::ifstream in(QOR_DEFAULT_FONT_FILE, std::ios::binary);
         if (!in)
             throw std::runtime_error("DejaVu Sans is missing");
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});

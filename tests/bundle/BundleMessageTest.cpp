@@ -1,6 +1,7 @@
 #include "gp/GetTextLoader.h"
 #include "gp/Message.h"
 #include "platform/appkit/Alert.h"
+#include "support/ScopedHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,7 @@ using Qor::GP::Message;
 
 TEST(BundleMessage, ButtonTitlesComeFromTheChosenCatalog)
 {
-    auto backend = std::make_unique<platform::appkit::HeadlessAlertBackend>();
-    backend->setQuiet(true);
-    auto* alerts = backend.get();
-    auto previous = platform::appkit::setAlertBackend(std::move(backend));
+    const testing_support::QuietAlerts alerts;
 
     // Chosen before the library's catalog is first used, as at start-up.
     Qor::GP::GetTextLoader::initLocale("fr_FR");
@@ -22,8 +20,6 @@ TEST(BundleMessage, ButtonTitlesComeFromTheChosenCatalog)
     ASSERT_EQ(alerts->shown().size(), 1u);
     const std::vector<platform::appkit::AlertButton> expected = {{"Oui", 2}, {"Non", 3}, {"Annuler", 1}};
     EXPECT_EQ(alerts->shown()[0].buttons, expected);
-
-    platform::appkit::setAlertBackend(std::move(previous));
 }
 
 } // namespace

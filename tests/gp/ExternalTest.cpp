@@ -2,6 +2,9 @@
 
 #include "platform/sys/UrlOpener.h"
 
+#include "support/ScopedEnv.h"
+#include "support/ScopedHooks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,18 +15,12 @@ namespace {
 /// Records what would have been started instead of starting it.
 class ExternalTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = platform::sys::setLauncher([this](const std::vector<std::string>& argv) {
-            m_started.push_back(argv);
-            return m_launchSucceeds;
-        });
-    }
-    void TearDown() override { platform::sys::setLauncher(m_previous); }
-
     std::vector<std::vector<std::string>> m_started;
     bool m_launchSucceeds = true;
-    platform::sys::Launcher m_previous;
+    testing_support::ScopedLauncher m_launcher{[this](const std::vector<std::string>& argv) {
+        m_started.push_back(argv);
+        return m_launchSucceeds;
+    }};
 };
 
 TEST_F(ExternalTest, HostileTextsAreRefusedAndNothingStarts)
@@ -89,11 +86,8 @@ TEST_F(ExternalTest, FailedStartIsReported)
 TEST(UrlOpener, MissingOpenerGivesFalse)
 {
     // The real launcher with an opener that does not exist on PATH.
-    const char* path = std::getenv("PATH");
-    const std::string saved = path ? path : "";
-    ::setenv("PATH", "/nonexistent", 1);
+    const testing_support::ScopedEnv path("PATH", "/nonexistent");
     EXPECT_FALSE(platform::sys::openURL("https://example.com/"));
-    ::setenv("PATH", saved.c_str(), 1);
 }
 
 } // namespace

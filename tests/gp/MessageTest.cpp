@@ -3,6 +3,7 @@
 #include "gp/Application.h"
 #include "platform/appkit/Alert.h"
 #include "platform/cf/RunLoop.h"
+#include "support/ScopedHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,13 @@ using platform::appkit::AlertStyle;
 
 class MessageTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        auto backend = std::make_unique<platform::appkit::HeadlessAlertBackend>();
-        backend->setQuiet(true);
-        m_pAlerts = backend.get();
-        m_previous = platform::appkit::setAlertBackend(std::move(backend));
-    }
     void TearDown() override
     {
-        platform::appkit::setAlertBackend(std::move(m_previous));
         Message::s_showMessageFunctor = nullptr;
         platform::cf::RunLoop::current().resetForTests();
     }
 
-    platform::appkit::HeadlessAlertBackend* m_pAlerts = nullptr;
-    std::unique_ptr<platform::appkit::AlertBackend> m_previous;
+    testing_support::QuietAlerts m_alerts;
 };
 
 TEST_F(MessageTest, ButtonSetsInOrderWithTheirTags)
@@ -47,9 +39,9 @@ TEST_F(MessageTest, ButtonSetsInOrderWithTheirTags)
     };
     for (const auto& c : cases) {
         Message::show("text", c.type, Message::eNoButton, Message::eIconNone, "Caption");
-        ASSERT_FALSE(m_pAlerts->shown().empty());
-        EXPECT_EQ(m_pAlerts->shown().back().buttons, c.buttons) << c.type;
-        EXPECT_FALSE(m_pAlerts->shown().back().defaultTag.has_value()) << c.type;
+        ASSERT_FALSE(m_alerts->shown().empty());
+        EXPECT_EQ(m_alerts->shown().back().buttons, c.buttons) << c.type;
+        EXPECT_FALSE(m_alerts->shown().back().defaultTag.has_value()) << c.type;
     }
 }
 
@@ -60,7 +52,7 @@ TEST_F(MessageTest, ReturnAnswersTheDefaultButton)
     // No default button: the single OK still answers Return.
     EXPECT_EQ(Message::show("Error", Message::eOK, Message::eNoButton, Message::eIconNone, nullptr),
               Message::eButtonOK);
-    m_pAlerts->pushAnswer(Message::eButtonYes);
+    m_alerts->pushAnswer(Message::eButtonYes);
     EXPECT_EQ(Message::show("Quit?", Message::eYesNo, Message::eButtonNo, Message::eIconWarning, nullptr),
               Message::eButtonYes);
 }
@@ -69,19 +61,19 @@ TEST_F(MessageTest, UnknownButtonSetShowsNothing)
 {
     EXPECT_EQ(Message::show("x", static_cast<Message::eType>(9), Message::eButtonRetry, Message::eIconNone, nullptr),
               Message::eButtonRetry);
-    EXPECT_TRUE(m_pAlerts->shown().empty());
+    EXPECT_TRUE(m_alerts->shown().empty());
 }
 
 TEST_F(MessageTest, TextsAndStyle)
 {
     Message::show("bad \xFF" "byte", Message::eOK, Message::eNoButton, Message::eIconError, "Cap\xC3tion");
     Message::show("plain", Message::eOK, Message::eNoButton, static_cast<Message::eIcon>(9), nullptr);
-    ASSERT_EQ(m_pAlerts->shown().size(), 2u);
-    EXPECT_EQ(m_pAlerts->shown()[0].caption, "Caption");
-    EXPECT_EQ(m_pAlerts->shown()[0].message, "bad byte");
-    EXPECT_EQ(m_pAlerts->shown()[0].style, AlertStyle::Critical);
-    EXPECT_EQ(m_pAlerts->shown()[1].caption, Qor::GP::Application::s_pAppName);
-    EXPECT_FALSE(m_pAlerts->shown()[1].style.has_value());
+    ASSERT_EQ(m_alerts->shown().size(), 2u);
+    EXPECT_EQ(m_alerts->shown()[0].caption, "Caption");
+    EXPECT_EQ(m_alerts->shown()[0].message, "bad byte");
+    EXPECT_EQ(m_alerts->shown()[0].style, AlertStyle::Critical);
+    EXPECT_EQ(m_alerts->shown()[1].caption, Qor::GP::Application::s_pAppName);
+    EXPECT_FALSE(m_alerts->shown()[1].style.has_value());
 
     const struct {
         Message::eIcon icon;
@@ -93,7 +85,7 @@ TEST_F(MessageTest, TextsAndStyle)
                   {Message::eIconInformation, AlertStyle::Informational}};
     for (const auto& s : styles) {
         Message::show("x", Message::eOK, Message::eNoButton, s.icon, nullptr);
-        EXPECT_EQ(m_pAlerts->shown().back().style, s.style) << s.icon;
+        EXPECT_EQ(m_alerts->shown().back().style, s.style) << s.icon;
     }
 }
 
@@ -108,7 +100,7 @@ TEST_F(MessageTest, FunctorTakesOverEntirely)
     EXPECT_EQ(Message::show("hello", Message::eYesNo, Message::eButtonNo, Message::eIconNone, nullptr),
               Message::eButtonIgnore);
     EXPECT_EQ(seen, "hello");
-    EXPECT_TRUE(m_pAlerts->shown().empty());
+    EXPECT_TRUE(m_alerts->shown().empty());
 }
 
 TEST(Application, NameKeepsAtMost255Characters)

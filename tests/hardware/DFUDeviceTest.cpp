@@ -1,9 +1,10 @@
 #include "hardware/DFUDevice.h"
 
 #include "hardware/Logging.h"
-#include "hardware/SimBusFixture.h"
 
 #include "platform/sys/SystemLog.h"
+#include "support/ScopedHooks.h"
+#include "support/SimBusFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -228,34 +229,36 @@ TEST_F(DFUDeviceTest, BlocksAndTheEndOfDownload)
 
 TEST_F(DFUDeviceTest, TransferSizesItCannotUseSendNothing)
 {
-    std::vector<std::string> systemLog;
-    const auto previous = platform::sys::setSystemLogSink(
-        [&](platform::sys::LogPriority, std::string_view text) { systemLog.emplace_back(text); });
-    const std::pair<std::uint16_t, std::string> cases[] = {
-        {0, "DFUDevice: Unsupported wTransferSize (0)\n"},
-        {8192, "DFUDevice: Unsupported wTransferSize (8192)\n"},
-        {4097, "DFUDevice: Unsupported wTransferSize (4097): above the 4096-byte control transfer limit\n"},
-    };
-    for (const auto& [size, message] : cases) {
-        SimKeyboardSetup setup;
-        setup.startInDfuMode = true;
-        setup.dfuModeTransferSize = size;
-        const std::uint32_t id = m_bus->attach(setup);
-        DFUDevice device;
-        ASSERT_TRUE(device.connect({id}));
-        m_bus->clearTransfers();
-        systemLog.clear();
-        const auto image = makeImage(100);
-        DFU::GetStatus status;
-        EXPECT_FALSE(device.writeImage(image.data(), 100, status));
-        EXPECT_EQ(status.bStatus, DFU::errUNKNOWN);
-        EXPECT_TRUE(m_bus->transfers().empty());
-        EXPECT_EQ(systemLog, std::vector<std::string>{message});
-        // Not in DFU mode or no image: the client's own codes.
-        EXPECT_FALSE(device.writeImage(nullptr, 100, status));
-        EXPECT_EQ(status.bStatus, DFU::errTARGET);
+    {
+        std::vector<std::string> systemLog;
+        const testing_support::ScopedSystemLogSink sink(
+            [&](platform::sys::LogPriority, std::string_view text) { systemLog.emplace_back(text); });
+        const std::pair<std::uint16_t, std::string> cases[] = {
+            {0, "DFUDevice: Unsupported wTransferSize (0)\n"},
+            {8192, "DFUDevice: Unsupported wTransferSize (8192)\n"},
+            {4097,
+             "DFUDevice: Unsupported wTransferSize (4097): above the 4096-byte control transfer limit\n"},
+        };
+        for (const auto& [size, message] : cases) {
+            SimKeyboardSetup setup;
+            setup.startInDfuMode = true;
+            setup.dfuModeTransferSize = size;
+            const std::uint32_t id = m_bus->attach(setup);
+            DFUDevice device;
+            ASSERT_TRUE(device.connect({id}));
+            m_bus->clearTransfers();
+            systemLog.clear();
+            const auto image = makeImage(100);
+            DFU::GetStatus status;
+            EXPECT_FALSE(device.writeImage(image.data(), 100, status));
+            EXPECT_EQ(status.bStatus, DFU::errUNKNOWN);
+            EXPECT_TRUE(m_bus->transfers().empty());
+            EXPECT_EQ(systemLog, std::vector<std::string>{message});
+            // Not in DFU mode or no image: the client's own codes.
+            EXPECT_FALSE(device.writeImage(nullptr, 100, status));
+            EXPECT_EQ(status.bStatus, DFU::errTARGET);
+        }
     }
-    platform::sys::setSystemLogSink(previous);
 
     DFUDevice normal;
     ASSERT_TRUE(normal.connect({m_bus->attach({})}));

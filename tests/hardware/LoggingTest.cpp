@@ -1,6 +1,7 @@
 #include "hardware/Logging.h"
 
 #include "platform/sys/SystemLog.h"
+#include "support/ScopedHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,14 @@ protected:
         Logging::resetSettings();
         Logging::destinationStream[0] = &m_stream;
         Logging::destinationStream[1] = &m_stream;
-        m_previousSink = platform::sys::setSystemLogSink(
-            [this](LogPriority p, std::string_view text) { m_systemLog.push_back({p, std::string(text)}); });
     }
 
-    void TearDown() override
-    {
-        platform::sys::setSystemLogSink(m_previousSink);
-        Logging::resetSettings();
-    }
+    void TearDown() override { Logging::resetSettings(); }
 
     std::ostringstream m_stream;
     std::vector<LogEntry> m_systemLog;
-    platform::sys::SystemLogSink m_previousSink;
+    testing_support::ScopedSystemLogSink m_sink{
+        [this](LogPriority p, std::string_view text) { m_systemLog.push_back({p, std::string(text)}); }};
 };
 
 TEST_F(LoggingTest, ReportLevelAndCategoryDecideWhatAppears)

@@ -1,9 +1,9 @@
 #include "hardware/USBDeviceFactory.h"
 
 #include "hardware/HIDDevice.h"
-#include "hardware/SimBusFixture.h"
 #include "hardware/USBDevice.h"
 #include "hardware/USBDeviceDB.h"
+#include "support/SimBusFixture.h"
 
 #include "platform/cf/RunLoop.h"
 

@@ -1,6 +1,6 @@
 #include "hardware/USBDevice.h"
 
-#include "hardware/SimBusFixture.h"
+#include "support/SimBusFixture.h"
 
 #include "platform/iokit/IOReturn.h"
 #include "platform/iokit/libusb/LibusbStatus.h"

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,10 +46,19 @@ private:
     boost::filesystem::path m_path;
 };
 
-inline std::vector<std::uint8_t> readFile(const boost::filesystem::path& file)
+/// The bytes of a file, or nullopt when it cannot be opened.
+inline std::optional<std::vector<std::uint8_t>> readFileIfPresent(const boost::filesystem::path& file)
 {
     std::ifstream in(file.string(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The bytes of a file; none when it cannot be opened.
+inline std::vector<std::uint8_t> readFile(const boost::filesystem::path& file)
+{
+    return readFileIfPresent(file).value_or(std::vector<std::uint8_t>());
 }
 
 } // namespace testing_support

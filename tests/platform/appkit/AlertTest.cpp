@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/cf/RunLoop.h"
+#include "support/ScopedHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,46 +16,34 @@ using namespace std::chrono_literals;
 
 class AlertTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        auto backend = std::make_unique<HeadlessAlertBackend>();
-        backend->setQuiet(true);
-        m_pBackend = backend.get();
-        m_previous = setAlertBackend(std::move(backend));
-    }
-    void TearDown() override
-    {
-        setAlertBackend(std::move(m_previous));
-        platform::cf::RunLoop::current().resetForTests();
-    }
+    void TearDown() override { platform::cf::RunLoop::current().resetForTests(); }
 
     static AlertDescription yesNo(std::optional<int> defaultTag)
     {
         return {"Caption", "Message", {{"Yes", 2}, {"No", 3}}, defaultTag, AlertStyle::Warning};
     }
 
-    HeadlessAlertBackend* m_pBackend = nullptr;
-    std::unique_ptr<AlertBackend> m_previous;
+    testing_support::QuietAlerts m_alerts;
 };
 
 TEST_F(AlertTest, AnswersComeFromTheQueueThenFromTheDefaultButton)
 {
-    m_pBackend->pushAnswer(2);
-    m_pBackend->pushAnswer([](const AlertDescription& a) { return a.buttons.back().tag; });
+    m_alerts->pushAnswer(2);
+    m_alerts->pushAnswer([](const AlertDescription& a) { return a.buttons.back().tag; });
     EXPECT_EQ(runModalAlert(yesNo(3)), 2);
     EXPECT_EQ(runModalAlert(yesNo(3)), 3);
     // Queue empty: Return presses the default button, or the first when there is none.
     EXPECT_EQ(runModalAlert(yesNo(3)), 3);
     EXPECT_EQ(runModalAlert(yesNo(std::nullopt)), 2);
     EXPECT_EQ(runModalAlert(yesNo(7)), 2);
-    ASSERT_EQ(m_pBackend->shown().size(), 5u);
-    EXPECT_EQ(m_pBackend->shown()[0].buttons, (std::vector<AlertButton>{{"Yes", 2}, {"No", 3}}));
+    ASSERT_EQ(m_alerts->shown().size(), 5u);
+    EXPECT_EQ(m_alerts->shown()[0].buttons, (std::vector<AlertButton>{{"Yes", 2}, {"No", 3}}));
 }
 
 TEST_F(AlertTest, AlertWithoutButtonsIsNotShown)
 {
     EXPECT_EQ(runModalAlert({"Caption", "Message", {}, std::nullopt, std::nullopt}), -1);
-    EXPECT_TRUE(m_pBackend->shown().empty());
+    EXPECT_TRUE(m_alerts->shown().empty());
 }
 
 TEST_F(AlertTest, CommonModeWorkGoesOnWhileTheAlertIsOpenButDelayedCallsWait)
@@ -84,11 +73,11 @@ namespace {
 
 TEST_F(AlertTest, OffTheMainThreadTheDefaultAnswers)
 {
-    m_pBackend->pushAnswer(2);
+    m_alerts->pushAnswer(2);
     int answer = -2;
     std::thread([&] { answer = runModalAlert(yesNo(3)); }).join();
     EXPECT_EQ(answer, 3);
-    EXPECT_TRUE(m_pBackend->shown().empty());
+    EXPECT_TRUE(m_alerts->shown().empty());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "platform/iokit/ServiceListWatcher.h"
 
-#include "platform/Clock.h"
 #include "platform/cf/RunLoop.h"
 #include "platform/iokit/sim/SimBus.h"
+#include "support/SimBusFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,42 +11,41 @@ namespace {
 using namespace platform::iokit;
 using namespace std::chrono_literals;
 
-TEST(ServiceListWatcher, ReportsWhatChangedBetweenListsOnce)
+using ServiceListWatcherTest = SimBusFixture;
+
+TEST_F(ServiceListWatcherTest, ReportsWhatChangedBetweenListsOnce)
 {
-    platform::ManualClock clock;
-    const platform::ScopedClock installed(clock);
     platform::cf::RunLoop& loop = platform::cf::RunLoop::current();
     loop.resetForTests();
-    auto bus = SimBus::create();
-    const ServiceId present = bus->attach({});
+    const ServiceId present = m_bus->attach({});
 
     std::vector<std::string> events;
     auto watcher = std::make_unique<ServiceListWatcher>(
-        *bus, kUsbDeviceClass,
+        *m_bus, kUsbDeviceClass,
         UsbEventHandlers{[&](ServiceId id) {
                              events.push_back("arrived " + std::to_string(id));
-                             bus->release(id);
+                             m_bus->release(id);
                          },
                          [&](ServiceId id) { events.push_back("removed " + std::to_string(id)); }},
         1000ms);
-    EXPECT_EQ(bus->retainCount(present), 2u);  // present at the start: not reported, but held
+    EXPECT_EQ(m_bus->retainCount(present), 2u);  // present at the start: not reported, but held
 
-    bus->detach(present);
-    const ServiceId plugged = bus->attach({});
+    m_bus->detach(present);
+    const ServiceId plugged = m_bus->attach({});
     loop.runInMode(platform::cf::RunLoopMode::Default, 1000ms);
     loop.runInMode(platform::cf::RunLoopMode::Default, 1000ms);
     EXPECT_EQ(events, (std::vector<std::string>{"removed " + std::to_string(present),
                                                 "arrived " + std::to_string(plugged)}));
-    EXPECT_EQ(bus->retainCount(present), 0u);
-    EXPECT_EQ(bus->retainCount(plugged), 2u);
+    EXPECT_EQ(m_bus->retainCount(present), 0u);
+    EXPECT_EQ(m_bus->retainCount(plugged), 2u);
 
     // A handler may end the watch from inside a report.
-    watcher = std::make_unique<ServiceListWatcher>(*bus, kUsbDeviceClass,
-                                                   UsbEventHandlers{{}, [&](ServiceId) { watcher.reset(); }}, 1000ms);
-    bus->detach(plugged);
+    watcher = std::make_unique<ServiceListWatcher>(
+        *m_bus, kUsbDeviceClass, UsbEventHandlers{{}, [&](ServiceId) { watcher.reset(); }}, 1000ms);
+    m_bus->detach(plugged);
     loop.runInMode(platform::cf::RunLoopMode::Default, 1000ms);
     EXPECT_EQ(watcher, nullptr);
-    EXPECT_EQ(bus->retainCount(plugged), 0u);
+    EXPECT_EQ(m_bus->retainCount(plugged), 0u);
 }
 
 } // namespace

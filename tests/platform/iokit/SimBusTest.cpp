@@ -104,53 +104,52 @@ TEST(SimBus, OpenDeniedReportsPrivilegeViolation)
 
 } // namespace
 
-#include "platform/Clock.h"
 #include "platform/cf/RunLoop.h"
+#include "support/SimBusFixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST(SimBus, ScheduledPlugEventsFollowTheManualClockAndReachSubscribersOnTheirLoop)
+using SimBusTest = SimBusFixture;
+
+TEST_F(SimBusTest, ScheduledPlugEventsFollowTheManualClockAndReachSubscribersOnTheirLoop)
 {
-    platform::ManualClock clock;
-    const platform::ScopedClock installed(clock);
     platform::cf::RunLoop& loop = platform::cf::RunLoop::current();
     loop.resetForTests();
-    auto bus = SimBus::create();
 
     std::vector<std::string> events;
     std::vector<ServiceId> arrived;
-    auto subscription = bus->subscribe(kUsbDeviceClass, {[&](ServiceId id) {
-                                                             events.push_back("arrived");
-                                                             arrived.push_back(id);
-                                                         },
-                                                         [&](ServiceId) { events.push_back("removed"); }});
+    auto subscription = m_bus->subscribe(kUsbDeviceClass, {[&](ServiceId id) {
+                                                               events.push_back("arrived");
+                                                               arrived.push_back(id);
+                                                           },
+                                                           [&](ServiceId) { events.push_back("removed"); }});
     ASSERT_NE(subscription, nullptr);
-    EXPECT_EQ(bus->subscribe("IOSomethingElse", {}), nullptr);
+    EXPECT_EQ(m_bus->subscribe("IOSomethingElse", {}), nullptr);
 
-    bus->attachAfter(800ms, keyboard(0x1742, u"D"));
-    clock.advance(799ms);
-    EXPECT_TRUE(bus->listServices(kUsbDeviceClass).empty());
-    clock.advance(1ms);  // the watch runs the attach without anyone touching the bus
+    m_bus->attachAfter(800ms, keyboard(0x1742, u"D"));
+    m_clock.advance(799ms);
+    EXPECT_TRUE(m_bus->listServices(kUsbDeviceClass).empty());
+    m_clock.advance(1ms);  // the watch runs the attach without anyone touching the bus
     EXPECT_TRUE(events.empty());  // reports wait for the subscriber's loop
     loop.runUntilIdle();
     ASSERT_EQ(events, (std::vector<std::string>{"arrived"}));
-    EXPECT_EQ(bus->retainCount(arrived[0]), 2u);  // the bus's and the subscriber's
+    EXPECT_EQ(m_bus->retainCount(arrived[0]), 2u);  // the bus's and the subscriber's
 
-    bus->detachAfter(100ms, arrived[0]);
-    clock.advance(100ms);
+    m_bus->detachAfter(100ms, arrived[0]);
+    m_clock.advance(100ms);
     loop.runUntilIdle();
     EXPECT_EQ(events, (std::vector<std::string>{"arrived", "removed"}));
-    bus->release(arrived[0]);
-    EXPECT_EQ(bus->retainCount(arrived[0]), 0u);
+    m_bus->release(arrived[0]);
+    EXPECT_EQ(m_bus->retainCount(arrived[0]), 0u);
 
     // A report still queued when the subscription ends is dropped, its reference released.
-    const ServiceId late = bus->attach(keyboard(0x1740, u"E"));
+    const ServiceId late = m_bus->attach(keyboard(0x1740, u"E"));
     subscription.reset();
     loop.runUntilIdle();
     EXPECT_EQ(events.size(), 2u);
-    EXPECT_EQ(bus->retainCount(late), 1u);
+    EXPECT_EQ(m_bus->retainCount(late), 1u);
 }
 
 } // namespace

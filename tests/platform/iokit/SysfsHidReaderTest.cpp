@@ -1,11 +1,11 @@
 #include "platform/iokit/libusb/LibusbBackend.h"
 #include "platform/iokit/libusb/SysfsHidReader.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -18,32 +18,25 @@ class SysfsHidReaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("qor-sysfs-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        const fs::path usb = m_root / "devices/pci0000:00/usb1/1-2";
-        write(usb / "bcdDevice", "0040\n");
-        write(usb / "manufacturer", "Qor\n");
-        write(usb / "product", "Vessa49 \xC3\xA9\n");
-        write(usb / "serial", "USB-SERIAL\n");
-        addNode("hidraw0", usb / "1-2:1.0/0003:7E57:1740.0001", "HID_ID=0003:00007E57:00001740\nHID_NAME=Qor Vessa49\nHID_UNIQ=\n");
-        addNode("hidraw1", m_root / "devices/virtual/bt/0005:046D:B33A.0002", "HID_ID=0005:0000046D:0000B33A\n");
-        addNode("hidraw2", m_root / "devices/virtual/x/0003:ZZ.0003", "HID_ID=0003:zz:1\n");
+        const std::string usb = "devices/pci0000:00/usb1/1-2";
+        m_dir.write(usb + "/bcdDevice", "0040\n");
+        m_dir.write(usb + "/manufacturer", "Qor\n");
+        m_dir.write(usb + "/product", "Vessa49 \xC3\xA9\n");
+        m_dir.write(usb + "/serial", "USB-SERIAL\n");
+        addNode("hidraw0", usb + "/1-2:1.0/0003:7E57:1740.0001", "HID_ID=0003:00007E57:00001740\nHID_NAME=Qor Vessa49\nHID_UNIQ=\n");
+        addNode("hidraw1", "devices/virtual/bt/0005:046D:B33A.0002", "HID_ID=0005:0000046D:0000B33A\n");
+        addNode("hidraw2", "devices/virtual/x/0003:ZZ.0003", "HID_ID=0003:zz:1\n");
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
-    static void write(const fs::path& file, const std::string& text)
+    void addNode(const std::string& name, const std::string& hidDevice, const std::string& uevent)
     {
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
-    void addNode(const std::string& name, const fs::path& hidDevice, const std::string& uevent)
-    {
-        write(hidDevice / "uevent", uevent);
+        m_dir.write(hidDevice + "/uevent", uevent);
         fs::create_directories(m_root / "class/hidraw" / name);
-        fs::create_directory_symlink(hidDevice, m_root / "class/hidraw" / name / "device");
+        fs::create_directory_symlink(m_root / hidDevice, m_root / "class/hidraw" / name / "device");
     }
 
-    fs::path m_root;
+    testing_support::TempDir m_dir;
+    fs::path m_root = fs::path(m_dir.path().string());
 };
 
 TEST_F(SysfsHidReaderTest, ReadsUsbHidIdentityAndSkipsTheRest)

@@ -3,28 +3,25 @@
 #include "platform/iokit/VendorId.h"
 #include "platform/iokit/sim/SimBus.h"
 
-#include <gtest/gtest.h>
+#include "support/ScopedEnv.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 
 using namespace platform::iokit;
+using testing_support::ScopedEnv;
 
 TEST(UsbBackend, EnvironmentChoosesTheSimulatedKeyboard)
 {
-    const std::shared_ptr<UsbBackend> saved = setUsbBackend(nullptr);
-    ::setenv("QOR_USB_BACKEND", "sim", 1);
-    {
-        UsbBackend& backend = usbBackend();
-        EXPECT_NE(dynamic_cast<SimBus*>(&backend), nullptr);
-        const auto services = backend.listServices(kUsbDeviceClass);
-        ASSERT_EQ(services.size(), 1u);
-        EXPECT_EQ(backend.readDeviceIds(services[0])->vendorId, kQorVendorId);
-        backend.release(services[0]);
-    }
-    ::unsetenv("QOR_USB_BACKEND");
-    setUsbBackend(saved);
+    const ScopedUsbBackend none(nullptr);
+    const ScopedEnv sim("QOR_USB_BACKEND", "sim");
+    UsbBackend& backend = usbBackend();
+    EXPECT_NE(dynamic_cast<SimBus*>(&backend), nullptr);
+    const auto services = backend.listServices(kUsbDeviceClass);
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_EQ(backend.readDeviceIds(services[0])->vendorId, kQorVendorId);
+    backend.release(services[0]);
 }
 
 TEST(UsbBackend, ScopedBackendIsRestored)
@@ -47,29 +44,28 @@ namespace {
 
 TEST(UsbBackend, SimulatedKeyboardFromTheEnvironment)
 {
-    const char* names[] = {"QOR_SIM_MODEL", "QOR_SIM_MODE", "QOR_SIM_MANIFESTATION", "QOR_SIM_FAULT"};
     const SimKeyboardSetup plain = simKeyboardFromEnvironment();
     EXPECT_EQ(plain.productId, 0x1740);
     EXPECT_FALSE(plain.startInDfuMode);
 
-    ::setenv("QOR_SIM_MODEL", "61", 1);
-    ::setenv("QOR_SIM_MODE", "dfu", 1);
-    ::setenv("QOR_SIM_MANIFESTATION", "self-reset", 1);
-    ::setenv("QOR_SIM_FAULT", "block-error", 1);
-    const SimKeyboardSetup chosen = simKeyboardFromEnvironment();
-    EXPECT_EQ(chosen.productId, 0x1750);
-    EXPECT_EQ(chosen.product, u"Vessa61");
-    EXPECT_TRUE(chosen.startInDfuMode);
-    EXPECT_EQ(chosen.manifestation, eManifestation::SelfReset);
-    EXPECT_EQ(chosen.dfuModeAttributes & 0x04, 0);
-    EXPECT_TRUE(chosen.errorAtBlock.has_value());
+    {
+        const ScopedEnv model("QOR_SIM_MODEL", "61");
+        const ScopedEnv mode("QOR_SIM_MODE", "dfu");
+        const ScopedEnv manifestation("QOR_SIM_MANIFESTATION", "self-reset");
+        const ScopedEnv fault("QOR_SIM_FAULT", "block-error");
+        const SimKeyboardSetup chosen = simKeyboardFromEnvironment();
+        EXPECT_EQ(chosen.productId, 0x1750);
+        EXPECT_EQ(chosen.product, u"Vessa61");
+        EXPECT_TRUE(chosen.startInDfuMode);
+        EXPECT_EQ(chosen.manifestation, eManifestation::SelfReset);
+        EXPECT_EQ(chosen.dfuModeAttributes & 0x04, 0);
+        EXPECT_TRUE(chosen.errorAtBlock.has_value());
+    }
 
-    ::setenv("QOR_SIM_FAULT", "melted", 1);
+    const ScopedEnv fault("QOR_SIM_FAULT", "melted");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(simKeyboardFromEnvironment().errorAtBlock.has_value());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "QOR_SIM_FAULT: unknown value 'melted'; using the default\n");
-    for (const char* name : names)
-        ::unsetenv(name);
 }
 
 } // namespace

@@ -61,21 +61,9 @@ Mutation jpegSize(unsigned width, unsigned height)
     };
 }
 
-Bytes tgaHeader(int type, int depth, int width, int height, int idLength = 0)
-{
-    return {std::uint8_t(idLength), 0, std::uint8_t(type), 0, 0, 0, 0, 0, 0, 0, 0, 0, std::uint8_t(width),
-            std::uint8_t(width >> 8), std::uint8_t(height), std::uint8_t(height >> 8), std::uint8_t(depth), 0x20};
-}
-
 Mutation replaceWith(Bytes bytes)
 {
     return [bytes](Bytes& b) { b = bytes; };
-}
-
-Bytes withTail(Bytes head, std::size_t n, std::uint8_t value)
-{
-    head.insert(head.end(), n, value);
-    return head;
 }
 
 struct CorruptCase {
@@ -130,11 +118,12 @@ const CorruptCase kCorruptCases[] = {
     {"tga: 8 bits per pixel", eFormat::eTga, "rgba32.tga", [](Bytes& b) { b[16] = 8; }},
     {"tga: zero width", eFormat::eTga, "rgba32.tga", [](Bytes& b) { b[12] = b[13] = 0; }},
     {"tga: image id past the end", eFormat::eTga, "rgba32.tga", [](Bytes& b) { b[0] = 255; b.resize(100); }},
-    {"tga: huge header, tiny file", eFormat::eTga, "rgba32.tga", replaceWith(withTail(tgaHeader(2, 32, 32768, 32768), 64, 0))},
+    {"tga: huge header, tiny file", eFormat::eTga, "rgba32.tga",
+     replaceWith(tga(2, 32, 32768, 32768, 0x20, Bytes(64, 0)))},
     {"tga: huge run-length header", eFormat::eTga, "rgba32.tga",
-     replaceWith(withTail(tgaHeader(10, 32, 65535, 65535), 64, 0xFF))},
+     replaceWith(tga(10, 32, 65535, 65535, 0x20, Bytes(64, 0xFF)))},
     {"tga: beyond the cap with all its bytes", eFormat::eTga, "rgba32.tga",
-     replaceWith(withTail(tgaHeader(10, 32, 20000, 1), 20000 * 5, 0))},
+     replaceWith(tga(10, 32, 20000, 1, 0x20, Bytes(20000 * 5, 0)))},
 };
 
 // The mutations themselves keep a file readable when they change nothing: the failures above
@@ -147,7 +136,7 @@ TEST(CorruptPictures, NeutralMutationsKeepFilesReadable)
     Bytes jpeg = fixture("progressive.jpg");
     jpegSize(16, 16)(jpeg);
     EXPECT_TRUE(decode(eFormat::eJpeg, jpeg).ok);
-    EXPECT_TRUE(decode(eFormat::eTga, withTail(tgaHeader(10, 32, 2000, 1), 2000 / 128 * 5 + 5, 0xFF)).ok);
+    EXPECT_TRUE(decode(eFormat::eTga, tga(10, 32, 2000, 1, 0x20, Bytes(2000 / 128 * 5 + 5, 0xFF))).ok);
 }
 
 TEST(CorruptPictures, EveryOneFailsCleanly)

@@ -1,6 +1,7 @@
 #include "uia/resources/FontTestSupport.h"
 #include "uia/resources/ReaderTestSupport.h"
 
+#include "support/TempDir.h"
 #include "uia/resources/Picture.h"
 
 #include <gtest/gtest.h>
@@ -123,8 +124,7 @@ void writeTga(const Picture& picture, const std::string& path)
 {
     const int w = picture.getWidth();
     const int h = picture.getHeight();
-    std::vector<std::uint8_t> b = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, std::uint8_t(w), std::uint8_t(w >> 8),
-                                   std::uint8_t(h), std::uint8_t(h >> 8), 32, 0x20};
+    Bytes b = tga(10, 32, w, h, 0x20, {});
     const std::uint32_t* p = picture.getData();
     const std::size_t n = std::size_t(w) * std::size_t(h);
     const auto put = [&b](std::uint32_t v) {
@@ -164,12 +164,12 @@ TEST(FontRender, TextMatchesTheCommittedReference)
                                static_cast<Font::eAlignment>(0), 0);
 
     const std::string path = std::string(QOR_TESTDATA_DIR) + "/text/dejavu-sans.tga";
-    std::ifstream existing(path);
+    const auto existing = testing_support::readFileIfPresent(path);
     if (!existing) {
         writeTga(picture, path);
         FAIL() << "reference written to " << path << "; look at it and commit it";
     }
-    const Decoded reference = decode(eFormat::eTga, fixture("../text/dejavu-sans.tga"));
+    const Decoded reference = decode(eFormat::eTga, *existing);
     ASSERT_TRUE(reference.ok);
     ASSERT_EQ(reference.width, picture.getWidth());
     ASSERT_EQ(reference.height, picture.getHeight());

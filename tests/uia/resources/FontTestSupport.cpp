@@ -1,30 +1,32 @@
 #include "uia/resources/FontTestSupport.h"
 
+#include "support/TempDir.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace Qor::UIA::Testing {
 
 const std::vector<std::uint8_t>& dejaVuSans()
 {
     static const std::vector<std::uint8_t> s_bytes = [] {
-        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        if (!in)
+        auto bytes = testing_support::readFileIfPresent(QOR_DEFAULT_FONT_FILE);
+        if (!bytes)
             throw std::runtime_error("DejaVu Sans is missing (fonts-dejavu-core)");
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+        return std::move(*bytes);
     }();
     return s_bytes;
 }
 
 std::unique_ptr<Font> makeDejaVu(FontEngine& engine, int size, std::uint32_t style, const std::string& name)
 {
-    std::vector<std::uint8_t> bytes = dejaVuSans();
+    const auto& bytes = dejaVuSans();
     GP::MemoryStream stream;
-    stream.init(GP::IStorage::eModeRead, bytes.data(), bytes.size());
+    // A read-mode storage never writes, so the shared bytes need no copy.
+    stream.init(GP::IStorage::eModeRead, const_cast<std::uint8_t*>(bytes.data()), bytes.size());
     Font::CreateData data;
     data.name = name;
     data.size = size;

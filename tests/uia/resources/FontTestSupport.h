@@ -13,7 +13,7 @@
 
 namespace Qor::UIA::Testing {
 
-/// The bytes of /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf.
+/// The bytes of DejaVu Sans, the default font the program embeds.
 const std::vector<std::uint8_t>& dejaVuSans();
 
 /// A font of DejaVu Sans at `size` made through a stream, under `name` in `engine`.

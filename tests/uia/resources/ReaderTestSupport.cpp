@@ -2,12 +2,13 @@
 
 #include "gp/FileStream.h"
 #include "gp/MemoryStream.h"
+#include "support/TempDir.h"
 #include "uia/resources/Picture.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace Qor::UIA::Testing {
 
@@ -50,10 +51,20 @@ Decoded run(eFormat format, GP::Stream& stream, bool detectAlpha, bool initialAl
 
 Bytes fixture(const std::string& name)
 {
-    std::ifstream in(std::string(QOR_TESTDATA_DIR) + "/pictures/" + name, std::ios::binary);
-    if (!in)
+    auto bytes = testing_support::readFileIfPresent(std::string(QOR_TESTDATA_DIR) + "/pictures/" + name);
+    if (!bytes)
         throw std::runtime_error("missing fixture " + name);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return std::move(*bytes);
+}
+
+Bytes tga(int type, int depth, int width, int height, int descriptor, const Bytes& rest, int idLength)
+{
+    const std::uint8_t header[] = {std::uint8_t(idLength), 0, std::uint8_t(type), 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   std::uint8_t(width), std::uint8_t(width >> 8), std::uint8_t(height),
+                                   std::uint8_t(height >> 8), std::uint8_t(depth), std::uint8_t(descriptor)};
+    Bytes b(std::size(header) + rest.size());
+    std::copy(rest.begin(), rest.end(), std::copy(std::begin(header), std::end(header), b.begin()));
+    return b;
 }
 
 Decoded decode(eFormat format, const Bytes& bytes, bool detectAlpha, bool initialAlpha, std::size_t offset)

@@ -31,6 +31,9 @@ struct Decoded {
 /// The bytes of tests/data/pictures/<name>.
 Bytes fixture(const std::string& name);
 
+/// An 18-byte TGA header without a colour map, followed by `rest`.
+Bytes tga(int type, int depth, int width, int height, int descriptor, const Bytes& rest, int idLength = 0);
+
 /// Decodes bytes held by a memory stream, read from `offset` on.
 Decoded decode(eFormat format, const Bytes& bytes, bool detectAlpha = true, bool initialAlpha = false,
                std::size_t offset = 0);

@@ -54,16 +54,6 @@ TEST(TgaReader, DecodesEveryDepthBothOriginsAndRunLength)
     }
 }
 
-/// A TGA header followed by the given bytes.
-Bytes tga(int type, int depth, int width, int height, int descriptor, const Bytes& rest, int idLength = 0)
-{
-    Bytes b = {std::uint8_t(idLength), 0, std::uint8_t(type), 0, 0, 0, 0, 0, 0, 0, 0, 0,
-               std::uint8_t(width), std::uint8_t(width >> 8), std::uint8_t(height), std::uint8_t(height >> 8),
-               std::uint8_t(depth), std::uint8_t(descriptor)};
-    b.insert(b.end(), rest.begin(), rest.end());
-    return b;
-}
-
 TEST(TgaReader, EdgeCasesOfTheFormat)
 {
     struct {
