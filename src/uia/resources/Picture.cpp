@@ -129,11 +129,10 @@ void Picture::setPixelUC(int x, int y, std::uint32_t colour) noexcept
         storePixel(x, y, colour);
 }
 
+// Alpha 0 never gets here: fillRect drops it.
 void Picture::blendRun(std::uint32_t* p, std::size_t count, std::uint32_t colour) noexcept
 {
     const std::uint32_t a = PictureSCALAR::alphaOf(colour);
-    if (a == 0)
-        return;
     if (a == 255) {
         PictureSCALAR::fillWords(p, count, colour);
         return;
