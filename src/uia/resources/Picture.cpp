@@ -39,12 +39,10 @@ bool Picture::setSize(int w, int h, bool force)
 
 bool Picture::reallocData(int w, int h, bool force)
 {
-    // In 64 bits and capped: a size taken from a file header must not wrap into a small buffer.
-    if (w < 0 || h < 0 || w > s_maxSide || h > s_maxSide)
+    // Capped: a size taken from a file header must not wrap into a small buffer.
+    if (w < 0 || h < 0 || !fitsCaps(std::uint64_t(w), std::uint64_t(h)))
         return false;
     const std::uint64_t needed = std::uint64_t(w) * std::uint64_t(h) * 4;
-    if (needed > s_maxBytes)
-        return false;
     if (needed == m_allocatedBytes || (needed < m_allocatedBytes && !force))
         return m_buffer != nullptr;
     const auto bytes = needed == 0 ? s_minAllocation : std::uint32_t(needed);
