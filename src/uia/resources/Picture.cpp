@@ -11,15 +11,11 @@ namespace Qor::UIA {
 
 using GP::Point;
 using GP::Rect;
+using PICTURE_DETAIL::rectOf;
 
 namespace {
 
 constexpr std::uint32_t s_minAllocation = 16;
-
-Rect rectOf(int x, int y, int w, int h) noexcept
-{
-    return {x, y, int(std::int64_t(x) + w), int(std::int64_t(y) + h)};
-}
 
 } // namespace
 
