@@ -2,29 +2,40 @@
 # GoogleTest program per test folder, both picking up their files by glob so that adding a
 # class needs no CMake edit.
 
-# qor_add_library(<target> [PUBLIC_LIBS <libs...>] [PRIVATE_LIBS <libs...>])
-# Builds every .cpp under the current source folder into a static library; src/ is the
-# include root, so headers are included as "gp/symbol.h".
-function(qor_add_library target)
-  cmake_parse_arguments(ARG "" "" "PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+# Every .cpp under the current source folder, less those under the given subfolders.
+function(_qor_glob_sources out)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(dir IN LISTS ARGN)
+    string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" prefix "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+    list(FILTER sources EXCLUDE REGEX "^${prefix}")
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# qor_add_library(<target> [EXCLUDE_DIRS <subdirs...>] [PUBLIC_LIBS <libs...>] [PRIVATE_LIBS <libs...>])
+# Builds every .cpp under the current source folder, except under EXCLUDE_DIRS, into a static
+# library; src/ is the include root, so headers are included as "gp/symbol.h".
+function(qor_add_library target)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE_DIRS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  _qor_glob_sources(sources ${ARG_EXCLUDE_DIRS})
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# qor_add_tests(<target> LABEL <label> LIBS <libs...> [SOURCES <files...>] [ENVIRONMENT <VAR=value...>])
-# Without SOURCES, every .cpp under the current folder is part of the test program.
-# ENVIRONMENT is set for every test of the program (not for listing them).
+# qor_add_tests(<target> LABEL <label> LIBS <libs...> [SOURCES <files...>] [EXCLUDE_DIRS <subdirs...>]
+#               [ENVIRONMENT <VAR=value...>])
+# Without SOURCES, every .cpp under the current folder, except under EXCLUDE_DIRS, is part of
+# the test program. ENVIRONMENT is set for every test of the program (not for listing them).
 function(qor_add_tests target)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBS;SOURCES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS;SOURCES;EXCLUDE_DIRS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    _qor_glob_sources(sources ${ARG_EXCLUDE_DIRS})
   endif()
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -34,6 +45,24 @@ function(qor_add_tests target)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()
+
+# qor_compile_catalog(<out.mo> <in.po> [ENDIANNESS little|big])
+# Compiles a message catalog with msgfmt, checking it; the caller depends on <out.mo>.
+function(qor_compile_catalog out po)
+  cmake_parse_arguments(ARG "" "ENDIANNESS" "" ${ARGN})
+  find_program(QOR_MSGFMT msgfmt REQUIRED)
+  set(options --check)
+  if(ARG_ENDIANNESS)
+    list(APPEND options --endianness=${ARG_ENDIANNESS})
+  endif()
+  get_filename_component(folder ${out} DIRECTORY)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${QOR_MSGFMT} ${options} -o ${out} ${po}
+    DEPENDS ${po}
+    COMMENT "Compiling ${po}"
+    VERBATIM)
 endfunction()
 
 # qor_add_fuzzer(<target> SOURCES <files...> LIBS <libs...>)

@@ -21,14 +21,6 @@ std::string fourCharacters(const char* type)
     return code;
 }
 
-platform::cf::ResType typeCode(const std::string& code)
-{
-    platform::cf::ResType value = 0;
-    for (const char c : code)
-        value = (value << 8) | static_cast<unsigned char>(c);
-    return value;
-}
-
 } // namespace
 
 ResourceStorage::~ResourceStorage() = default;
@@ -58,7 +50,7 @@ bool ResourceStorage::init(platform::cf::BundleRef bundle, unsigned int id, cons
     close();
     if (bundle) {
         platform::cf::ScopedResourceMap map(bundle->resourceMap());
-        if (auto handle = map.map().get1Resource(typeCode(fourCharacters(type)), static_cast<int>(id)))
+        if (auto handle = map.map().get1Resource(platform::cf::resType(type), static_cast<int>(id)))
             return adopt(std::move(handle));
     }
     return initWithCompiledResource(id, type);
@@ -69,7 +61,7 @@ bool ResourceStorage::init(platform::cf::BundleRef bundle, const char* name, con
     close();
     if (bundle && name && std::strlen(name) <= kMaxResourceName) {
         platform::cf::ScopedResourceMap map(bundle->resourceMap());
-        if (auto handle = map.map().get1NamedResource(typeCode(fourCharacters(type)), name))
+        if (auto handle = map.map().get1NamedResource(platform::cf::resType(type), name))
             return adopt(std::move(handle));
     }
     return initWithCompiledResource(name);

@@ -140,7 +140,9 @@ bool VolumeManager::rescanInternal()
     }
 
     platform::sys::VolumeSource& volumes = source();
-    for (const platform::sys::MountEntry& entry : volumes.mountedFileSystems()) {
+    // One snapshot of the table serves the whole scan.
+    const std::vector<platform::sys::MountEntry> table = volumes.mountedFileSystems();
+    for (const platform::sys::MountEntry& entry : table) {
         if (entry.fsType == "autofs" || startsWith(entry.mountPoint, "/Network") ||
             startsWith(entry.mountPoint, "/automount"))
             continue;
@@ -152,7 +154,7 @@ bool VolumeManager::rescanInternal()
             type = volumes.isOpticalMedia(device) ? 2 : 1;
         }
         std::string name, uuid;
-        if (findVolumeWithURL(entry.mountPoint, name, uuid))
+        if (volumes.findVolumeIn(table, entry.mountPoint, name, uuid))
             s_collVolumeInfos.push_back({name, uuid, type, entry.mountPoint});
     }
     return !s_collVolumeInfos.empty();

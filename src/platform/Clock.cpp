@@ -78,11 +78,6 @@ void RealClock::interruptibleSleepMs(std::uint32_t ms)
     boost::this_thread::sleep_for(boost::chrono::milliseconds(ms));
 }
 
-std::optional<std::chrono::milliseconds> RealClock::idleWaitUntil(TimePoint deadline)
-{
-    return Clock::idleWaitUntil(deadline);
-}
-
 // --- ManualClock
 
 struct ManualClock::tState {

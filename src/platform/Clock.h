@@ -63,7 +63,6 @@ public:
     TimePoint now() const override;
     void sleepMs(std::uint32_t ms) override;
     void interruptibleSleepMs(std::uint32_t ms) override;
-    std::optional<std::chrono::milliseconds> idleWaitUntil(TimePoint deadline) override;
 };
 
 /// A clock for tests. Time moves only when a test advances it or a thread sleeps on it (the

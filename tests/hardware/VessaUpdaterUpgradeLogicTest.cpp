@@ -1,6 +1,7 @@
 #include "hardware/VessaUpdaterUpgradeLogic.h"
 
 #include "hardware/FirmwareTable.h"
+#include "support/EngineRoad.h"
 #include "support/SimBusFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,7 @@ namespace {
 using namespace Qor;
 using namespace platform::iokit;
 using namespace std::chrono_literals;
-
-SimKeyboardSetup keyboard(std::uint16_t productId = 0x1740)
-{
-    SimKeyboardSetup setup;
-    setup.productId = productId;
-    const FW::DeviceFW* row = FW::findDeviceFW(productId);
-    setup.expectedImage.assign(row->image, row->image + row->size);
-    return setup;
-}
+using namespace testing_support;
 
 class VessaUpdaterUpgradeLogicTest : public SimBusFixture {
 protected:
@@ -29,13 +22,6 @@ protected:
     {
         m_bus = SimBus::create();
         m_busScope.emplace(m_bus);
-    }
-
-    /// Waits for the worker as the wizard's poll does; the manual clock makes its waits free.
-    static void waitForWorker(VessaUpdaterUpgradeLogic& logic)
-    {
-        while (logic.isUpdateRunning()) {
-        }
     }
 
     std::optional<ScopedUsbBackend> m_busScope;
@@ -83,7 +69,7 @@ TEST_F(VessaUpdaterUpgradeLogicTest, EngineRoads)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         useFreshBus();
-        SimKeyboardSetup setup = keyboard();
+        SimKeyboardSetup setup = keyboardExpectingBuiltIn();
         c.change(setup);
         const std::uint32_t service = m_bus->attach(setup);
         const auto sim = m_bus->keyboardOf(service);
@@ -120,11 +106,9 @@ TEST_F(VessaUpdaterUpgradeLogicTest, EngineRoads)
 
         // The wizard's check afterwards.
         m_clock.advance(1000ms);
-        installed.clear();
         const bool found = logic.connectInNormalMode();
-        logic.getDeviceInfo(info, installed, updater, available);
         EXPECT_EQ(found, !c.versionAfter.empty());
-        EXPECT_EQ(installed, c.versionAfter);
+        EXPECT_EQ(installedVersion(logic), c.versionAfter);
     }
 }
 
@@ -134,7 +118,7 @@ TEST_F(VessaUpdaterUpgradeLogicTest, VersionTextAndOffer)
         {0x0041, {"0.4.1", false}}, {0x0040, {"0.4.0", true}}, {0x0123, {"1.2.3", false}}, {0x0A05, {"10.0.5", false}}};
     for (const auto& [bcd, expected] : cases) {
         useFreshBus();
-        SimKeyboardSetup setup = keyboard(0x1732);  // low bits set: still the 0x1730 row
+        SimKeyboardSetup setup = keyboardExpectingBuiltIn(0x1732);  // low bits set: still the 0x1730 row
         setup.bcdDevice = bcd;
         m_bus->attach(setup);
         VessaUpdaterUpgradeLogic logic;
@@ -161,7 +145,7 @@ TEST_F(VessaUpdaterUpgradeLogicTest, VersionTextAndOffer)
     EXPECT_EQ(info.bcdDevice, 0);
     EXPECT_FALSE(available);
 
-    const std::uint32_t id = m_bus->attach(keyboard());
+    const std::uint32_t id = m_bus->attach(keyboardExpectingBuiltIn());
     ASSERT_TRUE(logic.connectInNormalMode());
     m_bus->detach(id);
     EXPECT_FALSE(logic.connectInNormalMode());
@@ -169,18 +153,18 @@ TEST_F(VessaUpdaterUpgradeLogicTest, VersionTextAndOffer)
 
 TEST_F(VessaUpdaterUpgradeLogicTest, ModelSelection)
 {
-    SimKeyboardSetup foreign = keyboard();
+    SimKeyboardSetup foreign = keyboardExpectingBuiltIn();
     foreign.vendorId = 0x046D;
     m_bus->attach(foreign);
-    SimKeyboardSetup outside = keyboard();
+    SimKeyboardSetup outside = keyboardExpectingBuiltIn();
     outside.productId = 0x1800;
     m_bus->attach(outside);
     VessaUpdaterUpgradeLogic logic;
     EXPECT_FALSE(logic.connectInNormalMode());
     EXPECT_EQ(m_bus->openCount(), 1u);  // the identity read of the maker's 0x1800; the other vendor's never
 
-    m_bus->attach(keyboard(0x1730));
-    SimKeyboardSetup last = keyboard(0x1750);
+    m_bus->attach(keyboardExpectingBuiltIn(0x1730));
+    SimKeyboardSetup last = keyboardExpectingBuiltIn(0x1750);
     last.serialNumber = u"LAST";
     m_bus->attach(last);
     ASSERT_TRUE(logic.connectInNormalMode());
@@ -189,7 +173,7 @@ TEST_F(VessaUpdaterUpgradeLogicTest, ModelSelection)
 
 TEST_F(VessaUpdaterUpgradeLogicTest, NoUpdateOutsideDfuModeOrWithoutDfuInterface)
 {
-    m_bus->attach(keyboard());
+    m_bus->attach(keyboardExpectingBuiltIn());
     VessaUpdaterUpgradeLogic logic;
     ASSERT_TRUE(logic.connectInNormalMode());
     m_bus->clearTransfers();
@@ -200,7 +184,7 @@ TEST_F(VessaUpdaterUpgradeLogicTest, NoUpdateOutsideDfuModeOrWithoutDfuInterface
     EXPECT_TRUE(m_bus->transfers().empty());
 
     useFreshBus();
-    SimKeyboardSetup plain = keyboard();
+    SimKeyboardSetup plain = keyboardExpectingBuiltIn();
     plain.hasDfuInterface = false;
     m_bus->attach(plain);
     ASSERT_TRUE(logic.connectInNormalMode());
@@ -213,7 +197,7 @@ TEST_F(VessaUpdaterUpgradeLogicTest, PlaceholderImagesNeverReachARealKeyboard)
 {
     ASSERT_TRUE(FW::s_bPlaceholderImages);  // the test build carries placeholders
     m_bus->setAcceptsPlaceholderFirmware(false);
-    const auto sim = m_bus->keyboardOf(m_bus->attach(keyboard()));
+    const auto sim = m_bus->keyboardOf(m_bus->attach(keyboardExpectingBuiltIn()));
     VessaUpdaterUpgradeLogic logic;
     ASSERT_TRUE(logic.connectInNormalMode());
     ASSERT_TRUE(logic.resetIntoUpdateMode());
@@ -234,7 +218,7 @@ TEST_F(VessaUpdaterUpgradeLogicTest, QuitDuringTheUpdateNeverCutsTheDownload)
     for (const bool duringFinalWait : {false, true}) {
         SCOPED_TRACE(duringFinalWait ? "during the final wait" : "during the download");
         useFreshBus();
-        SimKeyboardSetup setup = keyboard();
+        SimKeyboardSetup setup = keyboardExpectingBuiltIn();
         const auto sim = m_bus->keyboardOf(m_bus->attach(setup));
         UpdateResult result{42};
         {

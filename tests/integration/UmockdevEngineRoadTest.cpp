@@ -4,6 +4,7 @@
 #include "hardware/VessaUpdaterUpgradeLogic.h"
 #include "platform/iokit/sim/SimKeyboard.h"
 
+#include "support/EngineRoad.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +18,9 @@ namespace {
 using namespace Qor;
 using namespace platform::iokit;
 using namespace std::chrono_literals;
+using namespace testing_support;
 
 using UmockdevEngineRoad = UmockdevFixture;
-
-SimKeyboardSetup keyboard()
-{
-    SimKeyboardSetup setup;
-    const FW::DeviceFW* row = FW::findDeviceFW(setup.productId);
-    setup.expectedImage.assign(row->image, row->image + row->size);
-    return setup;
-}
-
-std::string installedVersion(VessaUpdaterUpgradeLogic& logic)
-{
-    HDK2::USBDeviceInfo info;
-    std::string installed, updater;
-    bool available = false;
-    logic.getDeviceInfo(info, installed, updater, available);
-    return installed;
-}
 
 // The whole road over libusb: found in normal mode, switched into DFU mode (the keyboard
 // leaves the bus and comes back as another device), the image written and manifested, back in
@@ -62,7 +47,7 @@ TEST_F(UmockdevEngineRoad, UpdateOverLibusb)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SimKeyboardSetup setup = keyboard();
+        SimKeyboardSetup setup = keyboardExpectingBuiltIn();
         c.change(setup);
         const ServiceId service = m_pHost->attach(setup);
         const auto sim = m_pHost->bus()->keyboardOf(service);
@@ -79,8 +64,7 @@ TEST_F(UmockdevEngineRoad, UpdateOverLibusb)
 
         UpdateResult result{42};
         ASSERT_TRUE(logic.performUpdate(result));
-        while (logic.isUpdateRunning()) {
-        }
+        waitForWorker(logic);
         EXPECT_EQ(result.load(std::memory_order_acquire), c.result);
         if (c.result == 1) {
             EXPECT_EQ(sim->receivedImage(), setup.expectedImage);

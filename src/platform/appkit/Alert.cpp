@@ -3,8 +3,6 @@
 #include "platform/cf/RunLoop.h"
 
 #include <cstdio>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace platform::appkit {
 
@@ -30,8 +28,6 @@ std::unique_ptr<AlertBackend>& installedBackend()
     static std::unique_ptr<AlertBackend> s_backend = std::make_unique<HeadlessAlertBackend>();
     return s_backend;
 }
-
-bool isMainThread() { return ::gettid() == ::getpid(); }
 
 void printAlert(const AlertDescription& alert)
 {
@@ -79,7 +75,7 @@ int runModalAlert(const AlertDescription& alert)
         return -1;
     // Windows belong to the main thread; an alert raised elsewhere (an assertion on a worker)
     // is written out and takes its default answer.
-    if (!isMainThread()) {
+    if (!platform::cf::RunLoop::isMainThread()) {
         printAlert(alert);
         return defaultAnswer(alert);
     }

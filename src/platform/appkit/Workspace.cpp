@@ -20,8 +20,7 @@ objc::Class notificationClass()
     static const objc::Class s_class = [] {
         objc::Class cls = objc::allocateClassPair(objc::getClass("NSNotification"), "QorWorkspaceNotification");
         objc::addIvar(cls, kPathIvar, sizeof(void*), 3, "^v");
-        objc::addMethod(cls, objc::selector("dealloc"), objc::toIMP(&notificationDealloc),
-                        objc::encodingOf(&notificationDealloc));
+        objc::addMethod(cls, "dealloc", &notificationDealloc);
         objc::registerClassPair(cls);
         return cls;
     }();

@@ -15,8 +15,6 @@ namespace platform::cf {
 
 namespace {
 
-constexpr std::uintmax_t kMaxInfoPlistSize = 1 << 20;
-
 struct Language {
     const char* code;
     const char* name;

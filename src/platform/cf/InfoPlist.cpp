@@ -9,7 +9,6 @@ namespace platform::cf {
 
 namespace {
 
-constexpr std::size_t kMaxSize = 1 << 20;
 constexpr int kMaxDepth = 64;
 
 /// The XML parser recurses once per element level; a hostile file must not exhaust the stack.
@@ -34,7 +33,7 @@ bool nestingIsShallow(std::string_view xml)
 
 std::optional<std::map<std::string, std::string>> parseInfoPlist(std::string_view xml)
 {
-    if (xml.size() > kMaxSize || !nestingIsShallow(xml))
+    if (xml.size() > kMaxInfoPlistSize || !nestingIsShallow(xml))
         return std::nullopt;
     boost::property_tree::ptree tree;
     try {

@@ -13,6 +13,18 @@ namespace platform::cf {
 /// A four-character resource type, its first character in the high byte.
 using ResType = std::uint32_t;
 
+/// The type code of `type`: its first four characters, padded with spaces.
+constexpr ResType resType(const char* type)
+{
+    ResType code = 0;
+    bool bEnded = type == nullptr;
+    for (int i = 0; i < 4; ++i) {
+        bEnded = bEnded || type[i] == '\0';
+        code = code << 8 | (bEnded ? ResType{' '} : static_cast<unsigned char>(type[i]));
+    }
+    return code;
+}
+
 /// The bytes of one classic resource, detached from its map: the holder owns them.
 using ResourceHandle = std::unique_ptr<std::vector<std::uint8_t>>;
 

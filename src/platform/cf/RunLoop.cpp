@@ -20,11 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool isInitialThread()
-{
-    return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid();
-}
-
 /// Runs a function when the scope ends, also by an exception.
 template <typename F>
 class ScopeExit {
@@ -162,9 +157,14 @@ RunLoop& RunLoop::main()
     return *mainHandle();
 }
 
+bool RunLoop::isMainThread()
+{
+    return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid();
+}
+
 std::shared_ptr<RunLoop> RunLoop::currentHandle()
 {
-    if (isInitialThread())
+    if (isMainThread())
         return mainHandle();
     thread_local const std::shared_ptr<RunLoop> t_pLoop = std::make_shared<RunLoop>();
     return t_pLoop;

@@ -85,6 +85,8 @@ public:
     /// The loop of the process's initial thread.
     static RunLoop& main();
     static std::shared_ptr<RunLoop> mainHandle();
+    /// True on the process's initial thread, whose loop is main(). Makes no loop.
+    static bool isMainThread();
 
     // --- Timers
 

@@ -35,12 +35,6 @@ id self(id object, SEL, Args...)
     return object;
 }
 
-template <typename R, typename... Args>
-void install(Class cls, const char* name, R (*fn)(id, SEL, Args...))
-{
-    addMethod(cls, selector(name), toIMP(fn), encodingOf(fn));
-}
-
 Class begin(ClassTable& table, const char* name, const char* superclassName)
 {
     return table.allocateClassPair(table.getClass(superclassName), name);
@@ -53,98 +47,98 @@ void registerResponder(ClassTable& table)
                              "mouseExited:", "rightMouseDown:", "rightMouseUp:", "rightMouseDragged:",
                              "otherMouseDown:", "otherMouseUp:", "otherMouseDragged:", "scrollWheel:",
                              "keyDown:", "keyUp:", "flagsChanged:", "cursorUpdate:", "interpretKeyEvents:"})
-        install(cls, name, &nothing<void, id>);
-    install(cls, "acceptsFirstResponder", &answer<false>);
-    install(cls, "becomeFirstResponder", &answer<true>);
-    install(cls, "resignFirstResponder", &answer<true>);
-    install(cls, "performKeyEquivalent:", &answer<false, id>);
-    install(cls, "doCommandBySelector:", &nothing<void, SEL>);
+        addMethod(cls, name, &nothing<void, id>);
+    addMethod(cls, "acceptsFirstResponder", &answer<false>);
+    addMethod(cls, "becomeFirstResponder", &answer<true>);
+    addMethod(cls, "resignFirstResponder", &answer<true>);
+    addMethod(cls, "performKeyEquivalent:", &answer<false, id>);
+    addMethod(cls, "doCommandBySelector:", &nothing<void, SEL>);
     table.registerClassPair(cls);
 }
 
 void registerView(ClassTable& table)
 {
     Class cls = begin(table, "NSView", "NSResponder");
-    install(cls, "initWithFrame:", &self<NSRect>);
-    install(cls, "drawRect:", &nothing<void, NSRect>);
-    install(cls, "isFlipped", &answer<false>);
-    install(cls, "isOpaque", &answer<false>);
-    install(cls, "acceptsFirstMouse:", &answer<false, id>);
-    install(cls, "setFrame:", &nothing<void, NSRect>);
-    install(cls, "setFrameSize:", &nothing<void, NSSize>);
-    install(cls, "setFrameOrigin:", &nothing<void, NSPoint>);
-    install(cls, "setNeedsDisplay:", &nothing<void, bool>);
-    install(cls, "setNeedsDisplayInRect:", &nothing<void, NSRect>);
-    install(cls, "viewWillMoveToWindow:", &nothing<void, id>);
-    install(cls, "viewDidMoveToWindow", &nothing<void>);
-    install(cls, "updateTrackingAreas", &nothing<void>);
-    install(cls, "draggingEntered:", &nothing<NSUInteger, id>);
-    install(cls, "draggingUpdated:", &nothing<NSUInteger, id>);
-    install(cls, "draggingExited:", &nothing<void, id>);
-    install(cls, "prepareForDragOperation:", &answer<true, id>);
-    install(cls, "performDragOperation:", &answer<false, id>);
-    install(cls, "concludeDragOperation:", &nothing<void, id>);
-    install(cls, "wantsPeriodicDraggingUpdates", &answer<true>);
+    addMethod(cls, "initWithFrame:", &self<NSRect>);
+    addMethod(cls, "drawRect:", &nothing<void, NSRect>);
+    addMethod(cls, "isFlipped", &answer<false>);
+    addMethod(cls, "isOpaque", &answer<false>);
+    addMethod(cls, "acceptsFirstMouse:", &answer<false, id>);
+    addMethod(cls, "setFrame:", &nothing<void, NSRect>);
+    addMethod(cls, "setFrameSize:", &nothing<void, NSSize>);
+    addMethod(cls, "setFrameOrigin:", &nothing<void, NSPoint>);
+    addMethod(cls, "setNeedsDisplay:", &nothing<void, bool>);
+    addMethod(cls, "setNeedsDisplayInRect:", &nothing<void, NSRect>);
+    addMethod(cls, "viewWillMoveToWindow:", &nothing<void, id>);
+    addMethod(cls, "viewDidMoveToWindow", &nothing<void>);
+    addMethod(cls, "updateTrackingAreas", &nothing<void>);
+    addMethod(cls, "draggingEntered:", &nothing<NSUInteger, id>);
+    addMethod(cls, "draggingUpdated:", &nothing<NSUInteger, id>);
+    addMethod(cls, "draggingExited:", &nothing<void, id>);
+    addMethod(cls, "prepareForDragOperation:", &answer<true, id>);
+    addMethod(cls, "performDragOperation:", &answer<false, id>);
+    addMethod(cls, "concludeDragOperation:", &nothing<void, id>);
+    addMethod(cls, "wantsPeriodicDraggingUpdates", &answer<true>);
     table.registerClassPair(cls);
 }
 
 void registerWindows(ClassTable& table)
 {
     Class window = begin(table, "NSWindow", "NSResponder");
-    install(window, "initWithContentRect:styleMask:backing:defer:", &self<NSRect, NSUInteger, NSUInteger, bool>);
-    install(window, "canBecomeKeyWindow", &answer<true>);
-    install(window, "canBecomeMainWindow", &answer<true>);
-    install(window, "sendEvent:", &nothing<void, id>);
-    install(window, "close", &nothing<void>);
-    install(window, "orderFront:", &nothing<void, id>);
-    install(window, "orderOut:", &nothing<void, id>);
-    install(window, "makeKeyAndOrderFront:", &nothing<void, id>);
-    install(window, "setDelegate:", &nothing<void, id>);
+    addMethod(window, "initWithContentRect:styleMask:backing:defer:", &self<NSRect, NSUInteger, NSUInteger, bool>);
+    addMethod(window, "canBecomeKeyWindow", &answer<true>);
+    addMethod(window, "canBecomeMainWindow", &answer<true>);
+    addMethod(window, "sendEvent:", &nothing<void, id>);
+    addMethod(window, "close", &nothing<void>);
+    addMethod(window, "orderFront:", &nothing<void, id>);
+    addMethod(window, "orderOut:", &nothing<void, id>);
+    addMethod(window, "makeKeyAndOrderFront:", &nothing<void, id>);
+    addMethod(window, "setDelegate:", &nothing<void, id>);
     table.registerClassPair(window);
 
     Class panel = begin(table, "NSPanel", "NSWindow");
-    install(panel, "canBecomeMainWindow", &answer<false>);
+    addMethod(panel, "canBecomeMainWindow", &answer<false>);
     table.registerClassPair(panel);
 }
 
 void registerMenus(ClassTable& table)
 {
     Class menu = begin(table, "NSMenu", "NSObject");
-    install(menu, "initWithTitle:", &self<id>);
-    install(menu, "addItem:", &nothing<void, id>);
-    install(menu, "update", &nothing<void>);
+    addMethod(menu, "initWithTitle:", &self<id>);
+    addMethod(menu, "addItem:", &nothing<void, id>);
+    addMethod(menu, "update", &nothing<void>);
     table.registerClassPair(menu);
 
     Class item = begin(table, "NSMenuItem", "NSObject");
-    install(item, "initWithTitle:action:keyEquivalent:", &self<id, SEL, id>);
-    install(item, "setTarget:", &nothing<void, id>);
-    install(item, "setAction:", &nothing<void, SEL>);
+    addMethod(item, "initWithTitle:action:keyEquivalent:", &self<id, SEL, id>);
+    addMethod(item, "setTarget:", &nothing<void, id>);
+    addMethod(item, "setAction:", &nothing<void, SEL>);
     table.registerClassPair(item);
 }
 
 void registerApplication(ClassTable& table)
 {
     Class cls = begin(table, "NSApplication", "NSResponder");
-    install(cls, "sendEvent:", &nothing<void, id>);
-    install(cls, "run", &nothing<void>);
-    install(cls, "stop:", &nothing<void, id>);
-    install(cls, "terminate:", &nothing<void, id>);
-    install(cls, "setDelegate:", &nothing<void, id>);
+    addMethod(cls, "sendEvent:", &nothing<void, id>);
+    addMethod(cls, "run", &nothing<void>);
+    addMethod(cls, "stop:", &nothing<void, id>);
+    addMethod(cls, "terminate:", &nothing<void, id>);
+    addMethod(cls, "setDelegate:", &nothing<void, id>);
     table.registerClassPair(cls);
 }
 
 void registerFoundationShells(ClassTable& table)
 {
     Class timer = begin(table, "NSTimer", "NSObject");
-    install(timer, "invalidate", &nothing<void>);
-    install(timer, "isValid", &answer<false>);
-    install(timer, "userInfo", &nothing<id>);
+    addMethod(timer, "invalidate", &nothing<void>);
+    addMethod(timer, "isValid", &answer<false>);
+    addMethod(timer, "userInfo", &nothing<id>);
     table.registerClassPair(timer);
 
     Class notification = begin(table, "NSNotification", "NSObject");
-    install(notification, "name", &nothing<id>);
-    install(notification, "object", &nothing<id>);
-    install(notification, "userInfo", &nothing<id>);
+    addMethod(notification, "name", &nothing<id>);
+    addMethod(notification, "object", &nothing<id>);
+    addMethod(notification, "userInfo", &nothing<id>);
     table.registerClassPair(notification);
 }
 

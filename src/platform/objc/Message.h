@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace platform::objc {
@@ -29,6 +30,13 @@ template <typename R, typename... Args>
 const std::string& encodingOf(R (*)(id, SEL, Args...))
 {
     return methodEncoding<R, Args...>();
+}
+
+/// Adds `fn` as the method `name`, its encoding taken from the function's own type.
+template <typename R, typename... Args>
+bool addMethod(Class cls, std::string_view name, R (*fn)(id, SEL, Args...))
+{
+    return addMethod(cls, selector(name), toIMP(fn), encodingOf(fn));
 }
 
 namespace DETAIL {

@@ -134,7 +134,7 @@ void rootPerformAfterDelay(id self, SEL, SEL sel, id object, double seconds)
 void rootPerformOnMainThread(id self, SEL, SEL sel, id object, bool waitUntilDone)
 {
     cf::RunLoop& mainLoop = cf::RunLoop::main();
-    if (waitUntilDone && &cf::RunLoop::current() == &mainLoop) {
+    if (waitUntilDone && cf::RunLoop::isMainThread()) {
         performNow(self, sel, object);
         return;
     }
@@ -152,34 +152,28 @@ void rootPerformOnMainThread(id self, SEL, SEL sel, id object, bool waitUntilDon
         finished.get();
 }
 
-template <typename R, typename... Args>
-void install(Class cls, const char* name, R (*fn)(id, SEL, Args...))
-{
-    addMethod(cls, selector(name), toIMP(fn), encodingOf(fn));
-}
-
 } // namespace
 
 void registerRootClass(ClassTable& table)
 {
     Class cls = table.allocateClassPair(nullptr, "NSObject");
     addProtocol(cls, table.getProtocol("NSObject"));
-    install(cls, "init", &rootInit);
-    install(cls, "dealloc", &rootDealloc);
-    install(cls, "retain", &rootRetain);
-    install(cls, "release", &rootRelease);
-    install(cls, "autorelease", &rootAutorelease);
-    install(cls, "retainCount", &rootRetainCount);
-    install(cls, "class", &rootClassOf);
-    install(cls, "respondsToSelector:", &rootRespondsTo);
-    install(cls, "isKindOfClass:", &rootIsKindOf);
-    install(cls, "isMemberOfClass:", &rootIsMemberOf);
-    install(cls, "conformsToProtocol:", &rootConformsTo);
-    install(cls, "performSelector:", &rootPerform0);
-    install(cls, "performSelector:withObject:", &rootPerform1);
-    install(cls, "performSelector:withObject:withObject:", &rootPerform2);
-    install(cls, "performSelector:withObject:afterDelay:", &rootPerformAfterDelay);
-    install(cls, "performSelectorOnMainThread:withObject:waitUntilDone:", &rootPerformOnMainThread);
+    addMethod(cls, "init", &rootInit);
+    addMethod(cls, "dealloc", &rootDealloc);
+    addMethod(cls, "retain", &rootRetain);
+    addMethod(cls, "release", &rootRelease);
+    addMethod(cls, "autorelease", &rootAutorelease);
+    addMethod(cls, "retainCount", &rootRetainCount);
+    addMethod(cls, "class", &rootClassOf);
+    addMethod(cls, "respondsToSelector:", &rootRespondsTo);
+    addMethod(cls, "isKindOfClass:", &rootIsKindOf);
+    addMethod(cls, "isMemberOfClass:", &rootIsMemberOf);
+    addMethod(cls, "conformsToProtocol:", &rootConformsTo);
+    addMethod(cls, "performSelector:", &rootPerform0);
+    addMethod(cls, "performSelector:withObject:", &rootPerform1);
+    addMethod(cls, "performSelector:withObject:withObject:", &rootPerform2);
+    addMethod(cls, "performSelector:withObject:afterDelay:", &rootPerformAfterDelay);
+    addMethod(cls, "performSelectorOnMainThread:withObject:waitUntilDone:", &rootPerformOnMainThread);
     table.registerClassPair(cls);
     rootClass() = cls;
 }

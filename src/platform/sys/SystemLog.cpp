@@ -2,7 +2,8 @@
 
 #include "platform/sys/ReplaceableHook.h"
 
-#include <string>
+#include <algorithm>
+#include <climits>
 #include <syslog.h>
 
 namespace platform::sys {
@@ -23,8 +24,9 @@ void writeSystemLog(LogPriority priority, std::string_view text)
         sink(priority, text);
         return;
     }
-    const std::string copy(text);
-    ::syslog(static_cast<int>(priority), "%s", copy.c_str());
+    // The precision bounds the read: the text need not end in a NUL.
+    const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+    ::syslog(static_cast<int>(priority), "%.*s", length, text.empty() ? "" : text.data());
 }
 
 SystemLogSink setSystemLogSink(SystemLogSink sink) { return sinkHook().replace(std::move(sink)); }

@@ -56,6 +56,12 @@ std::string linkNameFor(const fs::path& folder, const fs::path& device)
 
 VolumeSource::~VolumeSource() = default;
 
+bool VolumeSource::findVolumeIn(const std::vector<MountEntry>&, const std::string& path, std::string& name,
+                                std::string& uuid)
+{
+    return findVolume(path, name, uuid);
+}
+
 SystemVolumeSource::SystemVolumeSource() = default;
 
 SystemVolumeSource::SystemVolumeSource(tRoots roots) : m_roots(std::move(roots)) {}
@@ -67,7 +73,13 @@ std::vector<MountEntry> SystemVolumeSource::mountedFileSystems()
 
 bool SystemVolumeSource::findVolume(const std::string& path, std::string& name, std::string& uuid)
 {
-    for (const MountEntry& entry : mountedFileSystems()) {
+    return findVolumeIn(mountedFileSystems(), path, name, uuid);
+}
+
+bool SystemVolumeSource::findVolumeIn(const std::vector<MountEntry>& table, const std::string& path,
+                                      std::string& name, std::string& uuid)
+{
+    for (const MountEntry& entry : table) {
         if (entry.mountPoint != path)
             continue;
         const fs::path device = entry.source.empty() || entry.source.front() != '/'

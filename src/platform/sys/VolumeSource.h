@@ -17,6 +17,10 @@ public:
     /// The volume mounted exactly at `path` (compared byte for byte): its name and UUID text.
     /// False when there is none, or when it has no UUID (the name may be set then).
     virtual bool findVolume(const std::string& path, std::string& name, std::string& uuid) = 0;
+    /// The same, looked up in `table`, a mount table the caller has just read. By default the
+    /// table is read again.
+    virtual bool findVolumeIn(const std::vector<MountEntry>& table, const std::string& path, std::string& name,
+                              std::string& uuid);
     /// True when the kernel device `deviceName` ("sr0", "sdb1") is optical media or a
     /// partition of it.
     virtual bool isOpticalMedia(const std::string& deviceName) = 0;
@@ -37,6 +41,8 @@ public:
 
     std::vector<MountEntry> mountedFileSystems() override;
     bool findVolume(const std::string& path, std::string& name, std::string& uuid) override;
+    bool findVolumeIn(const std::vector<MountEntry>& table, const std::string& path, std::string& name,
+                      std::string& uuid) override;
     bool isOpticalMedia(const std::string& deviceName) override;
 
 private:

@@ -3,9 +3,8 @@
 #include "gp/CurrentBundle.h"
 #include "gp/MemoryStream.h"
 #include "gp/ResourceStream.h"
+#include "platform/cf/ResourceMap.h"
 #include "uia/resources/EmbeddedResources.h"
-
-#include <cstring>
 
 namespace Qor::UIA {
 
@@ -17,11 +16,7 @@ ResourceMap s_resourceMap;
 
 std::uint32_t ResourceFacade::fourCharCode(const char* type)
 {
-    std::uint32_t code = 0;
-    const std::size_t length = type ? strnlen(type, 4) : 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        code = code << 8 | (i < length ? static_cast<unsigned char>(type[i]) : ' ');
-    return code;
+    return platform::cf::resType(type);
 }
 
 ResourceMap& ResourceFacade::getResourceMap()
