@@ -228,10 +228,8 @@ void Font::renderChar(Picture& picture, int x, int y, const FTCharBitmap& glyph,
     const unsigned red = (colour >> 16) & 0xFF;
     const unsigned green = (colour >> 8) & 0xFF;
     const unsigned blue = colour & 0xFF;
-    const GP::Point origin = picture.getOrigin();
     for (int r = firstRow; r < lastRow; ++r) {
-        std::uint32_t* row = picture.getData() + std::size_t(y0 + r + origin.y) * std::size_t(picture.getWidth()) +
-                             std::size_t(x0 + origin.x);
+        std::uint32_t* row = picture.getPixelsUC(x0, y0 + r);
         const std::uint8_t* coverage = glyph.coverage.data() + std::size_t(r) * std::size_t(glyph.pitch);
         for (int i = firstColumn; i < lastColumn; ++i) {
             unsigned t = coverage[i] * alpha;
