@@ -78,15 +78,14 @@ const char* DETAIL::getLocaleIdentifier(const char* code)
         const char* prefix;
         const char* identifier;
     };
-    static constexpr Pair kPairs[] = {
-        {"ja", "JPN"}, {"jp", "JPN"}, {"fr", "FRA"}, {"de", "DEU"},
-        {"it", "ITA"}, {"es", "SPA"}, {"sp", "SPA"},
-    };
-    for (const auto& pair : kPairs) {
+    // Two aliases callers use, then the bundle's own table.
+    static constexpr Pair kAliases[] = {{"jp", "JPN"}, {"sp", "SPA"}};
+    for (const auto& pair : kAliases) {
         if (startsWithNoCase(code, pair.prefix))
             return pair.identifier;
     }
-    return "ENG";
+    const char* name = platform::cf::localizationNameForLanguage(std::string_view(code, 2));
+    return name ? name : "ENG";
 }
 
 void GetTextLoader::initLocale(const char* code)

@@ -9,6 +9,21 @@ namespace Qor::HDK2 {
 std::map<std::uint32_t, USBDeviceInfo> s_mapHIDDeviceInfos;
 std::mutex s_csHIDDeviceInfos;
 
+namespace {
+
+// The backend whose service ids the cache holds; another backend's ids name other devices.
+std::uint64_t s_uHIDDeviceInfosBackend = 0;
+
+void keepOnlyServicesOf(const platform::iokit::UsbBackend& backend)
+{
+    if (s_uHIDDeviceInfosBackend != backend.instance()) {
+        s_mapHIDDeviceInfos.clear();
+        s_uHIDDeviceInfosBackend = backend.instance();
+    }
+}
+
+} // namespace
+
 std::string fromCFString(std::u16string_view units)
 {
     constexpr std::size_t kLongest = 16383;
@@ -20,15 +35,17 @@ std::string fromCFString(std::u16string_view units)
 
 bool HIDDevice::OSImpl::getHIDDeviceInfo(std::uint32_t service, USBDeviceInfo& info, bool)
 {
+    const auto backend = platform::iokit::sharedUsbBackend();
     {
         std::lock_guard lock(s_csHIDDeviceInfos);
+        keepOnlyServicesOf(*backend);
         const auto it = s_mapHIDDeviceInfos.find(service);
         if (it != s_mapHIDDeviceInfos.end()) {
             info = it->second;
             return true;
         }
     }
-    const auto properties = platform::iokit::usbBackend().readHidProperties(service);
+    const auto properties = backend->readHidProperties(service);
     if (!properties)
         return false;
     if (properties->vendorId)
@@ -44,13 +61,16 @@ bool HIDDevice::OSImpl::getHIDDeviceInfo(std::uint32_t service, USBDeviceInfo& i
     if (properties->serialNumber)
         info.serialNumber = fromCFString(*properties->serialNumber);
     std::lock_guard lock(s_csHIDDeviceInfos);
+    keepOnlyServicesOf(*backend);
     s_mapHIDDeviceInfos[service] = info;
     return true;
 }
 
 void HIDDevice::OSImpl::forget(std::uint32_t service)
 {
+    const auto backend = platform::iokit::sharedUsbBackend();
     std::lock_guard lock(s_csHIDDeviceInfos);
+    keepOnlyServicesOf(*backend);
     s_mapHIDDeviceInfos.erase(service);
 }
 

@@ -204,3 +204,22 @@ TEST_F(USBDeviceFactoryTest, HidIdentityIsCachedUntilTheServiceGoes)
 }
 
 } // namespace
+
+TEST_F(USBDeviceFactoryTest, AnotherBackendsHidServicesAreNotServedFromTheCache)
+{
+    m_bus->attach(device(DB::QorVendorID, 0x1750, u"FIRST"));
+    const std::uint32_t hid = m_bus->listServices(kHidDeviceClass).at(0);
+    USBDeviceInfo first;
+    ASSERT_TRUE(HIDDevice::OSImpl::getHIDDeviceInfo(hid, first, true));
+    EXPECT_EQ(first.serialNumber, "FIRST");
+
+    // A new host numbers its services from the start again: the same id, another device.
+    const auto other = SimBus::create();
+    const ScopedUsbBackend installed(other);
+    other->attach(device(DB::QorVendorID, 0x1730, u"SECOND"));
+    ASSERT_EQ(other->listServices(kHidDeviceClass).at(0), hid);
+    USBDeviceInfo second;
+    ASSERT_TRUE(HIDDevice::OSImpl::getHIDDeviceInfo(hid, second, true));
+    EXPECT_EQ(second.productId, 0x1730);
+    EXPECT_EQ(second.serialNumber, "SECOND");
+}

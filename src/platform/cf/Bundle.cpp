@@ -1,15 +1,14 @@
 #include "platform/cf/Bundle.h"
 
 #include "platform/cf/InfoPlist.h"
+#include "platform/sys/SystemQueries.h"
 
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace platform::cf {
 
@@ -45,11 +44,8 @@ bool matches(const std::string& localization, const std::string& tag)
     const std::string language = tag.substr(0, tag.find('_'));
     if (equalsNoCase(localization, language))
         return true;
-    for (const auto& l : kLanguages) {
-        if (equalsNoCase(language, l.code) && equalsNoCase(localization, l.name))
-            return true;
-    }
-    return false;
+    const char* name = localizationNameForLanguage(language);
+    return name && equalsNoCase(localization, name);
 }
 
 /// One path component that stays where it is put.
@@ -125,6 +121,15 @@ std::optional<boost::filesystem::path> Bundle::resourcePath(std::string_view nam
     return file;
 }
 
+const char* localizationNameForLanguage(std::string_view code)
+{
+    for (const auto& l : kLanguages) {
+        if (equalsNoCase(code, l.code))
+            return l.name;
+    }
+    return nullptr;
+}
+
 std::vector<std::string> preferredLanguages()
 {
     std::vector<std::string> tags;
@@ -133,18 +138,9 @@ std::vector<std::string> preferredLanguages()
         if (!tag.empty() && tag != "C" && tag != "POSIX")
             tags.push_back(std::move(tag));
     };
-    if (const char* language = std::getenv("LANGUAGE")) {
-        std::istringstream list(language);
-        for (std::string entry; std::getline(list, entry, ':');)
-            add(entry);
-    }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) {
-            add(value);
-            break;
-        }
-    }
+    for (std::string& entry : sys::languageVariableEntries())
+        add(std::move(entry));
+    add(sys::currentLocaleIdentifier());
     return tags;
 }
 

@@ -63,6 +63,10 @@ inline void CFRelease(BundleRef bundle)
         bundle->release();
 }
 
+/// The localisation name ("FRA") of a two-letter language code ("fr", any case); null when
+/// no localisation is named for it.
+[[nodiscard]] const char* localizationNameForLanguage(std::string_view code);
+
 /// The user's languages, most preferred first: the entries of LANGUAGE, then the first set of
 /// LC_ALL, LC_MESSAGES and LANG ("C" and "POSIX" name none).
 [[nodiscard]] std::vector<std::string> preferredLanguages();

@@ -4,6 +4,7 @@
 #include "platform/iokit/sim/SimBus.h"
 #include "platform/iokit/sim/SimEnvironment.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -39,6 +40,12 @@ std::shared_ptr<UsbBackend> backendFromEnvironment()
 }
 
 } // namespace
+
+UsbBackend::UsbBackend()
+{
+    static std::atomic<std::uint64_t> s_uNext{1};
+    m_uInstance = s_uNext.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::shared_ptr<UsbBackend> sharedUsbBackend()
 {

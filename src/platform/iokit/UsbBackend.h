@@ -4,6 +4,7 @@
 #include "platform/iokit/UsbDeviceHandle.h"
 #include "platform/iokit/UsbTypes.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,7 +30,12 @@ public:
 /// Backends deliver raw facts; matching and decisions live in the device library.
 class UsbBackend {
 public:
+    UsbBackend();
     virtual ~UsbBackend() = default;
+
+    /// Tells backends apart over the life of the process: a service id means something only
+    /// together with the backend that gave it.
+    std::uint64_t instance() const { return m_uInstance; }
 
     /// The present services of an IOKit class ("IOUSBDevice", "IOHIDDevice"), in the host's
     /// order, each with one reference the caller owns. Any other class lists nothing.
@@ -57,6 +63,9 @@ public:
     /// Reports services of the class that arrive or leave from now on, on the run loop of the
     /// calling thread (never inside this call). Null when the class cannot be watched.
     virtual std::unique_ptr<UsbSubscription> subscribe(std::string_view className, UsbEventHandlers handlers) = 0;
+
+private:
+    std::uint64_t m_uInstance;
 };
 
 /// The process-wide backend: chosen on first use by QOR_USB_BACKEND ("libusb", the default,

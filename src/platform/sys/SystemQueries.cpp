@@ -117,14 +117,19 @@ std::string hostName()
     return name;
 }
 
-std::vector<std::string> preferredLanguages()
+std::vector<std::string> languageVariableEntries()
 {
-    std::vector<std::string> languages;
-    const std::string list = envValue("LANGUAGE");
-    std::istringstream in(list);
+    std::vector<std::string> entries;
+    std::istringstream in(envValue("LANGUAGE"));
     for (std::string entry; std::getline(in, entry, ':');)
         if (!entry.empty())
-            languages.push_back(entry);
+            entries.push_back(entry);
+    return entries;
+}
+
+std::vector<std::string> preferredLanguages()
+{
+    std::vector<std::string> languages = languageVariableEntries();
     if (languages.empty()) {
         std::string single = firstLocaleVariable();
         if (!single.empty())

@@ -24,6 +24,8 @@ std::string kernelRelease();
 std::string machineName();
 /// gethostname(2).
 std::string hostName();
+/// The entries of LANGUAGE (a colon list) in order, empty ones dropped.
+std::vector<std::string> languageVariableEntries();
 /// The user's languages in order of preference: LANGUAGE (a colon list) when set, else the
 /// first of LC_ALL, LC_MESSAGES, LANG that is set. Empty entries are dropped.
 std::vector<std::string> preferredLanguages();
