@@ -107,8 +107,9 @@ void measure(benchmark::State& state, const char* client, Write write)
         total.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         state.PauseTiming();
-        total.transfers += static_cast<double>(host().bus()->transfers().size());
-        total.dataSeconds += dataPhaseSeconds(host().bus()->transfers());
+        const std::vector<SimTransfer> transfers = host().bus()->transfers();
+        total.transfers += static_cast<double>(transfers.size());
+        total.dataSeconds += dataPhaseSeconds(transfers);
         total.exact = total.exact && written && keyboard->receivedImage() == image();
         for (const ServiceId present : host().bus()->listServices(kUsbDeviceClass)) {
             host().bus()->release(present);

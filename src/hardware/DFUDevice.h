@@ -3,6 +3,8 @@
 #include "hardware/DFU.h"
 #include "hardware/USBDevice.h"
 
+#include "platform/iokit/UsbDeviceHandle.h"
+
 #include <cstdint>
 #include <string>
 
@@ -20,7 +22,7 @@ public:
     static constexpr std::uint32_t kMaxManifestSearchMs = 60000;
     static constexpr std::uint32_t kMaxTolerantManifestRounds = 60;
     /// The largest data stage of a control transfer on Linux.
-    static constexpr std::uint32_t kMaxControlTransfer = 4096;
+    static constexpr std::uint32_t kMaxControlTransfer = platform::iokit::UsbDeviceHandle::kMaxControlData;
     static constexpr std::uint32_t kReconnectWaitMs = 2500;
 
     /// USBDevice::connect; true when connected and a DFU interface was found.

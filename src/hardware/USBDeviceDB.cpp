@@ -1,6 +1,11 @@
 #include "hardware/USBDeviceDB.h"
 
+#include "platform/iokit/UsbTypes.h"
+
 namespace Qor::HDK2 {
+
+using platform::iokit::kHidDeviceClass;
+using platform::iokit::kUsbDeviceClass;
 
 // Definition order is initialisation order: the GUIDs, the filters, then the rows.
 const std::string USBDeviceDB::USBGUID = "usb-guid-magic";
@@ -9,16 +14,16 @@ const std::string USBDeviceDB::QorDFUGUID = "qordfu-guid-magic";
 const std::string USBDeviceDB::QoriAPGUID = "qoriap-guid-magic";
 const std::string USBDeviceDB::QorBulkDisplayGUID = "qorbd-guid-magic";
 
-const USBDeviceFilter USBDeviceDB::USBDevices{eUSBDeviceTypeUSB, USBGUID, "IOUSBDevice", 0, 0};
-const USBDeviceFilter USBDeviceDB::HIDDevices{eUSBDeviceTypeHID, HIDGUID, "IOHIDDevice", 0, 0};
-const USBDeviceFilter USBDeviceDB::QorUSBDevices{eUSBDeviceTypeUSB, USBGUID, "IOUSBDevice", QorVendorID, 0};
-const USBDeviceFilter USBDeviceDB::QorHIDDevices{eUSBDeviceTypeHID, HIDGUID, "IOHIDDevice", QorVendorID, 0};
-const USBDeviceFilter USBDeviceDB::Vessa25{eUSBDeviceTypeHID, HIDGUID, "IOHIDDevice", QorVendorID, 0x1730};
-const USBDeviceFilter USBDeviceDB::Vessa25DFU{eUSBDeviceTypeVendor, QorDFUGUID, "IOUSBDevice", QorVendorID, 0x1730};
-const USBDeviceFilter USBDeviceDB::Vessa49{eUSBDeviceTypeHID, HIDGUID, "IOHIDDevice", QorVendorID, 0x1740};
-const USBDeviceFilter USBDeviceDB::Vessa49DFU{eUSBDeviceTypeVendor, QorDFUGUID, "IOUSBDevice", QorVendorID, 0x1740};
-const USBDeviceFilter USBDeviceDB::Vessa61{eUSBDeviceTypeHID, HIDGUID, "IOHIDDevice", QorVendorID, 0x1750};
-const USBDeviceFilter USBDeviceDB::Vessa61DFU{eUSBDeviceTypeVendor, QorDFUGUID, "IOUSBDevice", QorVendorID, 0x1750};
+const USBDeviceFilter USBDeviceDB::USBDevices{eUSBDeviceTypeUSB, USBGUID, kUsbDeviceClass, 0, 0};
+const USBDeviceFilter USBDeviceDB::HIDDevices{eUSBDeviceTypeHID, HIDGUID, kHidDeviceClass, 0, 0};
+const USBDeviceFilter USBDeviceDB::QorUSBDevices{eUSBDeviceTypeUSB, USBGUID, kUsbDeviceClass, QorVendorID, 0};
+const USBDeviceFilter USBDeviceDB::QorHIDDevices{eUSBDeviceTypeHID, HIDGUID, kHidDeviceClass, QorVendorID, 0};
+const USBDeviceFilter USBDeviceDB::Vessa25{eUSBDeviceTypeHID, HIDGUID, kHidDeviceClass, QorVendorID, 0x1730};
+const USBDeviceFilter USBDeviceDB::Vessa25DFU{eUSBDeviceTypeVendor, QorDFUGUID, kUsbDeviceClass, QorVendorID, 0x1730};
+const USBDeviceFilter USBDeviceDB::Vessa49{eUSBDeviceTypeHID, HIDGUID, kHidDeviceClass, QorVendorID, 0x1740};
+const USBDeviceFilter USBDeviceDB::Vessa49DFU{eUSBDeviceTypeVendor, QorDFUGUID, kUsbDeviceClass, QorVendorID, 0x1740};
+const USBDeviceFilter USBDeviceDB::Vessa61{eUSBDeviceTypeHID, HIDGUID, kHidDeviceClass, QorVendorID, 0x1750};
+const USBDeviceFilter USBDeviceDB::Vessa61DFU{eUSBDeviceTypeVendor, QorDFUGUID, kUsbDeviceClass, QorVendorID, 0x1750};
 
 namespace {
 

@@ -20,11 +20,13 @@ USBDevice::OSImpl::~OSImpl() { disconnect(); }
 
 bool USBDevice::OSImpl::connect(std::uint32_t service)
 {
-    auto interface = getUSBDeviceInterfaceFor(service);
+    // The reference is retained on the backend that opened the handle.
+    auto backend = platform::iokit::sharedUsbBackend();
+    auto interface = getUSBDeviceInterfaceFor(*backend, service);
     if (!interface)
         return false;
     disconnect();
-    m_pBackend = platform::iokit::sharedUsbBackend();
+    m_pBackend = std::move(backend);
     m_pBackend->retain(service);
     m_service = service;
     m_pInterface = std::move(interface);
@@ -59,8 +61,14 @@ const std::vector<std::uint8_t>& USBDevice::OSImpl::configurationBlock()
 
 std::unique_ptr<USBDevice::OSImpl::Interface> USBDevice::OSImpl::getUSBDeviceInterfaceFor(std::uint32_t service)
 {
+    return getUSBDeviceInterfaceFor(*platform::iokit::sharedUsbBackend(), service);
+}
+
+std::unique_ptr<USBDevice::OSImpl::Interface>
+USBDevice::OSImpl::getUSBDeviceInterfaceFor(platform::iokit::UsbBackend& backend, std::uint32_t service)
+{
     platform::iokit::IOReturn status = platform::iokit::kIOReturnSuccess;
-    auto interface = platform::iokit::usbBackend().open(service, status);
+    auto interface = backend.open(service, status);
     if (!interface) {
         std::printf("Couldn't create a USB device interface (%08x)\n", status);
         return nullptr;

@@ -39,6 +39,8 @@ public:
     const std::vector<std::uint8_t>& configurationBlock();
 
     static std::unique_ptr<Interface> getUSBDeviceInterfaceFor(std::uint32_t service);
+    static std::unique_ptr<Interface> getUSBDeviceInterfaceFor(platform::iokit::UsbBackend& backend,
+                                                               std::uint32_t service);
     static bool getDeviceInfo(Interface* interface, USBDeviceInfo& info, bool withStrings);
     static bool getDescriptorString(Interface& interface, std::uint8_t index, std::u16string& text);
     /// Sends one request on an open device with a finite time-out.

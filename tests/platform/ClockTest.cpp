@@ -5,6 +5,7 @@
 #include <boost/thread/thread.hpp>
 
 #include <atomic>
+#include <future>
 #include <latch>
 #include <utility>
 #include <memory>
@@ -106,14 +107,18 @@ TEST(ManualClock, ReleaseThenHoldCatchesTheNextSleep)
 {
     ManualClock clk;
     clk.setHold(true);
-    boost::thread worker([&] {
+    // The second sleep starts only once the hold is back, however the threads are scheduled.
+    std::promise<void> reheld;
+    boost::thread worker([&, next = reheld.get_future().share()] {
         clk.interruptibleSleepMs(10);
+        next.wait();
         clk.interruptibleSleepMs(20);
     });
     ASSERT_TRUE(clk.waitForHeld(1));
     clk.setHold(false);
     clk.setHold(true);
     EXPECT_EQ(clk.heldCount(), 0u);
+    reheld.set_value();
     ASSERT_TRUE(clk.waitForHeld(1));
     EXPECT_EQ(clk.sleeps(), (std::vector<ManualClock::tSleep>{{10, true}}));
     clk.setHold(false);

@@ -15,6 +15,8 @@ class UsbDeviceHandle {
 public:
     /// A finite time-out for every request: a device that never answers cannot hang a caller.
     static constexpr std::uint32_t kDefaultTimeoutMs = 5000;
+    /// Linux limits the data stage of a control transfer to this many bytes.
+    static constexpr std::uint32_t kMaxControlData = 4096;
 
     virtual ~UsbDeviceHandle() = default;
 

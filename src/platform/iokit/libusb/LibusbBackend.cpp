@@ -86,6 +86,14 @@ private:
     std::vector<cf::RunLoop::SourceId> m_sources;
 };
 
+std::optional<DeviceIds> idsOf(libusb_device* device)
+{
+    libusb_device_descriptor descriptor{};
+    if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS)
+        return std::nullopt;
+    return DeviceIds{descriptor.idVendor, descriptor.idProduct, descriptor.bcdDevice};
+}
+
 } // namespace
 
 LibusbBackend::LibusbBackend(std::filesystem::path sysfsRoot)
@@ -162,18 +170,13 @@ void LibusbBackend::release(ServiceId service)
 std::optional<DeviceIds> LibusbBackend::readDeviceIds(ServiceId service)
 {
     libusb_device* device = deviceOf(service);
-    if (device == nullptr)
-        return std::nullopt;
-    libusb_device_descriptor descriptor{};
-    if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS)
-        return std::nullopt;
-    return DeviceIds{descriptor.idVendor, descriptor.idProduct, descriptor.bcdDevice};
+    return device != nullptr ? idsOf(device) : std::nullopt;
 }
 
 std::unique_ptr<UsbDeviceHandle> LibusbBackend::open(ServiceId service, IOReturn& status)
 {
     libusb_device* device = deviceOf(service);
-    const auto ids = readDeviceIds(service);
+    const auto ids = device != nullptr ? idsOf(device) : std::nullopt;
     if (device == nullptr || !ids) {
         status = kIOReturnNoDevice;
         return nullptr;

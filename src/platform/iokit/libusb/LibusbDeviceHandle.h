@@ -17,9 +17,6 @@ class LibusbContext;
 /// recipient is one; the kernel's HID driver is never detached.
 class LibusbDeviceHandle final : public UsbDeviceHandle {
 public:
-    /// Linux limits the data stage of a control transfer to this many bytes.
-    static constexpr std::uint32_t kMaxControlData = 4096;
-
     /// `sysfsRoot` holds the kernel's copy of the descriptors, read before asking the device.
     LibusbDeviceHandle(std::shared_ptr<LibusbContext> context, libusb_device_handle* handle, DeviceIds ids,
                        std::filesystem::path sysfsRoot);

@@ -5,7 +5,6 @@
 #include <boost/locale/encoding_utf.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <system_error>
 
@@ -13,15 +12,6 @@ namespace platform::iokit {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::uint32_t> parseHex(std::string_view text)
-{
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 std::u16string toUtf16(const std::string& text)
 {
@@ -59,9 +49,9 @@ std::optional<HidProperties> SysfsHidReader::read(const std::string& hidDevice) 
             const std::string_view id = std::string_view(line).substr(7);
             if (id.size() != 22 || id[4] != ':' || id[13] != ':')
                 return std::nullopt;
-            const auto bus = parseHex(id.substr(0, 4));
-            const auto vendor = parseHex(id.substr(5, 8));
-            const auto product = parseHex(id.substr(14, 8));
+            const auto bus = parseSysfsNumber(id.substr(0, 4), 16);
+            const auto vendor = parseSysfsNumber(id.substr(5, 8), 16);
+            const auto product = parseSysfsNumber(id.substr(14, 8), 16);
             if (!bus || !vendor || !product || *vendor > 0xFFFF || *product > 0xFFFF)
                 return std::nullopt;
             usb = *bus == 0x0003;
@@ -76,7 +66,7 @@ std::optional<HidProperties> SysfsHidReader::read(const std::string& hidDevice) 
     // hid device -> USB interface -> USB device
     const fs::path usbDevice = fs::path(hidDevice).parent_path().parent_path();
     if (const auto bcd = readSysfsAttribute(usbDevice / "bcdDevice")) {
-        if (const auto value = parseHex(*bcd); value && *value <= 0xFFFF)
+        if (const auto value = parseSysfsNumber(*bcd, 16); value && *value <= 0xFFFF)
             properties.versionNumber = static_cast<std::uint16_t>(*value);
     }
     if (const auto text = readSysfsAttribute(usbDevice / "manufacturer"))

@@ -3,7 +3,6 @@
 #include "platform/iokit/libusb/SysfsAttribute.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <string>
 
@@ -18,13 +17,7 @@ constexpr std::size_t kMaxFileSize = 1 << 20;
 std::optional<unsigned> readNumber(const std::filesystem::path& file)
 {
     const auto line = readSysfsAttribute(file);
-    if (!line)
-        return std::nullopt;
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(line->data(), line->data() + line->size(), value);
-    if (error != std::errc() || end != line->data() + line->size())
-        return std::nullopt;
-    return value;
+    return line ? parseSysfsNumber(*line, 10) : std::nullopt;
 }
 
 std::optional<std::vector<std::uint8_t>> readAll(const std::filesystem::path& file)

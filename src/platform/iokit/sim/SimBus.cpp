@@ -43,6 +43,7 @@ ServiceId SimBus::attachLocked(std::shared_ptr<SimKeyboard> keyboard)
         attachment->hidService = m_services.add(attachment);
     m_attached.push_back(attachment);
     m_everAttached.push_back(attachment);
+    ++m_changes;
     m_notifier.arrived(kUsbDeviceClass, attachment->usbService);
     if (attachment->hidService != 0)
         m_notifier.arrived(kHidDeviceClass, attachment->hidService);
@@ -68,12 +69,8 @@ void SimBus::attachAfter(std::chrono::milliseconds delay, const SimKeyboardSetup
 void SimBus::detachAfter(std::chrono::milliseconds delay, ServiceId usbService)
 {
     schedule(delay, [this, usbService] {
-        for (const auto& attachment : m_attached) {
-            if (attachment->usbService == usbService) {
-                detachLocked(*attachment);
-                return;
-            }
-        }
+        if (const auto attachment = attachedLocked(usbService))
+            detachLocked(*attachment);
     });
 }
 
@@ -99,12 +96,8 @@ void SimBus::applyLocked(tAttachment& attachment, const SimKeyboard::tBusAction&
         return;
     }
     auto leave = [this, usbService = attachment.usbService, keyboard = attachment.keyboard, action] {
-        for (const auto& a : m_attached) {
-            if (a->usbService == usbService) {
-                detachLocked(*a);
-                break;
-            }
-        }
+        if (const auto a = attachedLocked(usbService))
+            detachLocked(*a);
         if (action.after)
             scheduleLocked(*action.after, [this, keyboard, toDfu = action.toDfuMode] {
                 keyboard->reattach(toDfu);
@@ -142,12 +135,18 @@ bool SimBus::detach(ServiceId usbService)
 {
     std::lock_guard lock(m_mutex);
     processDueLocked();
+    const auto attachment = attachedLocked(usbService);
+    if (!attachment)
+        return false;
+    detachLocked(*attachment);
+    return true;
+}
+
+std::shared_ptr<SimBus::tAttachment> SimBus::attachedLocked(ServiceId usbService) const
+{
     const auto it = std::find_if(m_attached.begin(), m_attached.end(),
                                  [&](const auto& a) { return a->usbService == usbService; });
-    if (it == m_attached.end())
-        return false;
-    detachLocked(**it);
-    return true;
+    return it != m_attached.end() ? *it : nullptr;
 }
 
 void SimBus::detachLocked(tAttachment& attachment)
@@ -160,6 +159,7 @@ void SimBus::detachLocked(tAttachment& attachment)
     if (attachment.hidService != 0)
         m_services.release(attachment.hidService);
     std::erase_if(m_attached, [&](const auto& a) { return a.get() == &attachment; });
+    ++m_changes;
 }
 
 std::vector<SimTransfer> SimBus::transfers() const
@@ -187,6 +187,13 @@ std::uint32_t SimBus::openHandles() const
 }
 
 std::uint32_t SimBus::retainCount(ServiceId service) const { return m_services.retainCount(service); }
+
+std::uint64_t SimBus::changeCount()
+{
+    std::lock_guard lock(m_mutex);
+    processDueLocked();
+    return m_changes;
+}
 
 std::vector<ServiceId> SimBus::listServices(std::string_view className)
 {

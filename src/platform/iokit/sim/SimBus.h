@@ -45,6 +45,9 @@ public:
     std::uint32_t openHandles() const;
     std::uint32_t retainCount(ServiceId service) const;
 
+    /// Moves on every plug and unplug, after running the events that are due.
+    std::uint64_t changeCount();
+
     std::vector<ServiceId> listServices(std::string_view className) override;
     void retain(ServiceId service) override;
     void release(ServiceId service) override;
@@ -84,6 +87,8 @@ private:
     ServiceId attachLocked(std::shared_ptr<SimKeyboard> keyboard);
     void applyLocked(tAttachment& attachment, const SimKeyboard::tBusAction& action);
     void detachLocked(tAttachment& attachment);
+    /// The attachment plugged in under a USB service; null when there is none.
+    std::shared_ptr<tAttachment> attachedLocked(ServiceId usbService) const;
     void processDueLocked();
     void schedule(std::chrono::milliseconds delay, std::function<void()> action);
     void scheduleLocked(std::chrono::milliseconds delay, std::function<void()> action);
@@ -97,6 +102,7 @@ private:
     std::uint32_t m_openHandles = 0;
     std::vector<tScheduled> m_scheduled;
     std::uint64_t m_scheduleOrder = 0;
+    std::uint64_t m_changes = 0;
     UsbNotifier m_notifier{*this};
     std::unique_ptr<Clock::Watch> m_pClockWatch;
     bool m_acceptsPlaceholders = true;

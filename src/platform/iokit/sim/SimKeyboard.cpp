@@ -186,7 +186,7 @@ IOReturn SimKeyboard::answerGetDescriptor(const SetupPacket& setup, std::uint8_t
     return reply(data, setup.wLength, *bytes, done);
 }
 
-IOReturn SimKeyboard::reply(std::uint8_t* data, std::uint16_t wLength, const std::vector<std::uint8_t>& bytes,
+IOReturn SimKeyboard::reply(std::uint8_t* data, std::uint16_t wLength, std::span<const std::uint8_t> bytes,
                             std::uint32_t& done) const
 {
     const std::size_t n = std::min<std::size_t>(bytes.size(), wLength);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace platform::iokit {
@@ -56,7 +57,7 @@ private:
     IOReturn dfuRequest(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done, tBusAction& action);
     IOReturn download(const SetupPacket& setup, const std::uint8_t* data, tBusAction& action);
     IOReturn getStatus(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done, tBusAction& action);
-    IOReturn reply(std::uint8_t* data, std::uint16_t wLength, const std::vector<std::uint8_t>& bytes,
+    IOReturn reply(std::uint8_t* data, std::uint16_t wLength, std::span<const std::uint8_t> bytes,
                    std::uint32_t& done) const;
     IOReturn stallInto(std::uint8_t errorStatus);
     void letTimePass(Clock::TimePoint now);

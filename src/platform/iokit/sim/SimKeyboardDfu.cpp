@@ -1,6 +1,9 @@
 // The DFU side of the simulated keyboard: run-time requests and the DFU 1.1 state machine.
 #include "platform/iokit/sim/SimKeyboard.h"
 
+#include <array>
+#include <span>
+
 namespace platform::iokit {
 namespace {
 
@@ -28,7 +31,8 @@ constexpr std::uint8_t kError = 10;
 constexpr std::uint8_t kErrVerify = 0x07;
 constexpr std::uint8_t kErrStalledPacket = 0x0F;
 
-std::vector<std::uint8_t> statusReply(std::uint8_t status, std::uint32_t pollMs, std::uint8_t state)
+// Built on the stack: it answers every status poll.
+std::array<std::uint8_t, 6> statusReply(std::uint8_t status, std::uint32_t pollMs, std::uint8_t state)
 {
     return {status,
             static_cast<std::uint8_t>(pollMs & 0xFF),
@@ -89,7 +93,7 @@ IOReturn SimKeyboard::runtimeRequest(const SetupPacket& setup, std::uint8_t* dat
     if (setup.bmRequestType == 0xA1 && setup.bRequest == kGetStatus)
         return reply(data, setup.wLength, statusReply(0, 0, m_appState), done);
     if (setup.bmRequestType == 0xA1 && setup.bRequest == kGetState)
-        return reply(data, setup.wLength, {m_appState}, done);
+        return reply(data, setup.wLength, std::span(&m_appState, 1), done);
     return kIOUSBPipeStalled;
 }
 
@@ -114,7 +118,7 @@ IOReturn SimKeyboard::dfuRequest(const SetupPacket& setup, std::uint8_t* data, s
     if (in && setup.bRequest == kGetState) {
         if (m_state == kManifest && m_setup.stallStateReadInManifest)
             return kIOUSBPipeStalled;
-        return reply(data, setup.wLength, {m_state}, done);
+        return reply(data, setup.wLength, std::span(&m_state, 1), done);
     }
     if (out && setup.bRequest == kAbort) {
         if (m_state != kDfuIdle && m_state != kDnloadIdle && m_state != kUploadIdle)
@@ -172,7 +176,7 @@ IOReturn SimKeyboard::getStatus(const SetupPacket& setup, std::uint8_t* data, st
                                 tBusAction& action)
 {
     const Clock::TimePoint now = platform::clock().now();
-    std::vector<std::uint8_t> bytes;
+    std::array<std::uint8_t, 6> bytes{};
     switch (m_state) {
     case kDnloadSync:
         if (m_setup.errorAtBlock && *m_setup.errorAtBlock + 1 == m_dataBlocks) {
@@ -217,9 +221,7 @@ IOReturn SimKeyboard::getStatus(const SetupPacket& setup, std::uint8_t* data, st
         break;
     default: bytes = statusReply(m_status, 0, m_state); break;
     }
-    if (m_setup.shortStatusReply)
-        bytes.resize(5);
-    return reply(data, setup.wLength, bytes, done);
+    return reply(data, setup.wLength, std::span(bytes).first(m_setup.shortStatusReply ? 5 : 6), done);
 }
 
 } // namespace platform::iokit

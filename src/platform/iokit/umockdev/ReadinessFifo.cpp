@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
-
 namespace platform::iokit {
 
 ReadinessFifo::ReadinessFifo(const std::string& path)
@@ -23,6 +21,7 @@ ReadinessFifo::ReadinessFifo(const std::string& path)
         m_fd = -1;
         return;
     }
+    m_page.resize(static_cast<std::size_t>(m_capacity));
     setReady(false);
 }
 
@@ -36,9 +35,9 @@ void ReadinessFifo::setReady(bool ready)
 {
     if (!isValid() || ready == m_ready)
         return;
-    std::vector<char> page(static_cast<std::size_t>(m_capacity));
-    const ssize_t moved = ready ? ::read(m_fd, page.data(), page.size()) : ::write(m_fd, page.data(), page.size());
-    if (moved == static_cast<ssize_t>(page.size()))
+    // The bytes carry nothing, so one buffer serves both directions.
+    const ssize_t moved = ready ? ::read(m_fd, m_page.data(), m_page.size()) : ::write(m_fd, m_page.data(), m_page.size());
+    if (moved == static_cast<ssize_t>(m_page.size()))
         m_ready = ready;
 }
 

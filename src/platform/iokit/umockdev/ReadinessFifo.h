@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform::iokit {
 
@@ -23,6 +24,7 @@ public:
 private:
     int m_fd = -1;
     int m_capacity = 0;
+    std::vector<char> m_page;  // one pipe page, moved in or out on each flip
     bool m_ready = true;
 };
 

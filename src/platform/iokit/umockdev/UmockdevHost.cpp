@@ -46,6 +46,10 @@ bool UmockdevHost::detach(ServiceId usbService)
 void UmockdevHost::sync()
 {
     std::lock_guard lock(m_mutex);
+    // Called after every served transfer; the bus rarely changes, so skip the diff when it has not.
+    const std::uint64_t changes = m_bus->changeCount();
+    if (changes == m_mirroredChanges)
+        return;
     const std::vector<ServiceId> listed = m_bus->listServices(kUsbDeviceClass);
     const std::set<ServiceId> onBus(listed.begin(), listed.end());
     std::vector<ServiceId> gone;
@@ -60,6 +64,7 @@ void UmockdevHost::sync()
         else
             addLocked(service);  // keeps the listed reference
     }
+    m_mirroredChanges = changes;  // only after a whole pass, so one that threw is tried again
 }
 
 void UmockdevHost::addLocked(ServiceId service)

@@ -67,6 +67,7 @@ private:
     std::map<ServiceId, tMirror> m_present;  // each holds one reference on its service
     std::map<std::string, std::unique_ptr<UsbfsDevice>> m_retired;  // by node; they answer old handles
     std::uint8_t m_lastAddress = 1;
+    std::uint64_t m_mirroredChanges = 0;  // the bus's change count the test bed shows
     std::unique_ptr<Clock::Watch> m_pClockWatch;
 };
 
