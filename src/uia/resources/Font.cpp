@@ -7,6 +7,7 @@
 #include "uia/resources/ResourceFacade.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -128,18 +129,7 @@ DETAIL::FTRenderCache* Font::getRenderCache() const
 
 int Font::getStringWidth(const char* text, int len) const
 {
-    if (!text || len == 0)
-        return 0;
-    DETAIL::FTRenderCache* cache = getRenderCache();
-    if (!cache)
-        return 0;
-    int width = 0;
-    walkLine(cache, text, textEnd(text, len), [&](const FTCharBitmap* glyph, const char*, const char*) {
-        if (glyph)
-            width += advanceOf(*glyph);
-        return true;
-    });
-    return width;
+    return (!text || len == 0) ? 0 : lineWidthUpTo(text, textEnd(text, len), INT_MAX);
 }
 
 int Font::getStringWidthMultiline(const std::string& text) const
@@ -192,14 +182,19 @@ int Font::lineWidthUpTo(const char* line, const char* end, int limit) const
     return width;
 }
 
+int Font::alignmentOffset(const char* line, const char* end, eAlignment alignment, int width) const
+{
+    const int lineWidth = lineWidthUpTo(line, end, width);
+    if (lineWidth >= width)
+        return 0;
+    return (alignment & eRight) ? width - lineWidth : (width - lineWidth + 1) / 2;
+}
+
 int Font::getHorizontalAlignmentOffset(const char* line, eAlignment alignment, int width) const
 {
     if ((alignment & eLeft) || !line)
         return 0;
-    const int lineWidth = lineWidthUpTo(line, textEnd(line, -1), width);
-    if (lineWidth >= width)
-        return 0;
-    return (alignment & eRight) ? width - lineWidth : (width - lineWidth + 1) / 2;
+    return alignmentOffset(line, textEnd(line, -1), alignment, width);
 }
 
 void Font::renderChar(Picture& picture, int x, int y, const FTCharBitmap& glyph, std::uint32_t colour) const
@@ -224,10 +219,8 @@ void Font::renderChar(Picture& picture, int x, int y, const FTCharBitmap& glyph,
     const unsigned red = (colour >> 16) & 0xFF;
     const unsigned green = (colour >> 8) & 0xFF;
     const unsigned blue = colour & 0xFF;
-    const GP::Point origin = picture.getOrigin();
     for (int r = firstRow; r < lastRow; ++r) {
-        std::uint32_t* row = picture.getData() + std::size_t(y0 + r + origin.y) * std::size_t(picture.getWidth()) +
-                             std::size_t(x0 + origin.x);
+        std::uint32_t* row = picture.getPixelsUC(x0, y0 + r);
         const std::uint8_t* coverage = glyph.coverage.data() + std::size_t(r) * std::size_t(glyph.pitch);
         for (int i = firstColumn; i < lastColumn; ++i) {
             unsigned t = coverage[i] * alpha;
@@ -264,11 +257,8 @@ void Font::renderTextMultiline(Picture& picture, const GP::Rect& r, const GP::Ch
         const char* lineEnd = std::find(p, end, '\n');
         if (baseline + lineHeight >= r.top) {
             int x = r.left;
-            if (!(alignment & eLeft)) {
-                const int lineWidth = lineWidthUpTo(p, lineEnd, r.width());
-                if (lineWidth < r.width())
-                    x += (alignment & eRight) ? r.width() - lineWidth : (r.width() - lineWidth + 1) / 2;
-            }
+            if (!(alignment & eLeft))
+                x += alignmentOffset(p, lineEnd, alignment, r.width());
             walkLine(cache, p, lineEnd, [&](const FTCharBitmap* glyph, const char*, const char*) {
                 if (x >= r.right)
                     return false;

@@ -89,6 +89,8 @@ private:
     bool allocateFont(const CreateData& data, const std::vector<std::uint8_t>& bytes);
     [[nodiscard]] DETAIL::FontKey key() const;
     [[nodiscard]] int lineWidthUpTo(const char* line, const char* end, int limit) const;
+    /// Where a line of [line, end) starts in `width` pixels under a right or centred alignment.
+    [[nodiscard]] int alignmentOffset(const char* line, const char* end, eAlignment alignment, int width) const;
 
     DETAIL::FreeType* m_engine = nullptr;
     mutable std::map<float, std::shared_ptr<DETAIL::FTRenderCache>> m_renderCaches;

@@ -11,15 +11,11 @@ namespace Qor::UIA {
 
 using GP::Point;
 using GP::Rect;
+using PICTURE_DETAIL::rectOf;
 
 namespace {
 
 constexpr std::uint32_t s_minAllocation = 16;
-
-Rect rectOf(int x, int y, int w, int h) noexcept
-{
-    return {x, y, int(std::int64_t(x) + w), int(std::int64_t(y) + h)};
-}
 
 } // namespace
 
@@ -39,12 +35,10 @@ bool Picture::setSize(int w, int h, bool force)
 
 bool Picture::reallocData(int w, int h, bool force)
 {
-    // In 64 bits and capped: a size taken from a file header must not wrap into a small buffer.
-    if (w < 0 || h < 0 || w > s_maxSide || h > s_maxSide)
+    // Capped: a size taken from a file header must not wrap into a small buffer.
+    if (w < 0 || h < 0 || !fitsCaps(std::uint64_t(w), std::uint64_t(h)))
         return false;
     const std::uint64_t needed = std::uint64_t(w) * std::uint64_t(h) * 4;
-    if (needed > s_maxBytes)
-        return false;
     if (needed == m_allocatedBytes || (needed < m_allocatedBytes && !force))
         return m_buffer != nullptr;
     const auto bytes = needed == 0 ? s_minAllocation : std::uint32_t(needed);
@@ -129,11 +123,10 @@ void Picture::setPixelUC(int x, int y, std::uint32_t colour) noexcept
         storePixel(x, y, colour);
 }
 
+// Alpha 0 never gets here: fillRect drops it.
 void Picture::blendRun(std::uint32_t* p, std::size_t count, std::uint32_t colour) noexcept
 {
     const std::uint32_t a = PictureSCALAR::alphaOf(colour);
-    if (a == 0)
-        return;
     if (a == 255) {
         PictureSCALAR::fillWords(p, count, colour);
         return;

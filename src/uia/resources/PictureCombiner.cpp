@@ -3,6 +3,7 @@
 #include "uia/resources/ClipScope.h"
 #include "uia/resources/NinePatchLayout.h"
 #include "uia/resources/Picture.h"
+#include "uia/resources/PictureDetail.h"
 
 #include <algorithm>
 
@@ -10,13 +11,9 @@ namespace Qor::UIA {
 
 using GP::Point;
 using GP::Rect;
+using PICTURE_DETAIL::rectOf;
 
 namespace {
-
-Rect rectOf(int x, int y, int w, int h) noexcept
-{
-    return {x, y, int(std::int64_t(x) + w), int(std::int64_t(y) + h)};
-}
 
 int positiveMod(std::int64_t v, int m) noexcept
 {

@@ -11,6 +11,12 @@ class Picture;
 
 namespace Qor::UIA::PICTURE_DETAIL {
 
+/// The rectangle of w x h pixels at (x, y), its far edges summed without signed overflow.
+inline GP::Rect rectOf(int x, int y, int w, int h) noexcept
+{
+    return {x, y, int(std::int64_t(x) + w), int(std::int64_t(y) + h)};
+}
+
 /// Steps the Bresenham line from (x0, y0) towards (x1, y1), end point excluded, calling
 /// `plot(x, y)` for each pixel; stops early when `plot` returns false.
 template <class Plot>

@@ -18,14 +18,12 @@ public:
 
     bool accepts(std::uint64_t width, std::uint64_t height) const noexcept override
     {
-        return width <= std::uint64_t(Picture::s_maxSide) && height <= std::uint64_t(Picture::s_maxSide) &&
-               width * height * 4 <= Picture::s_maxBytes;
+        return Picture::fitsCaps(width, height);
     }
 
+    // setSize refuses what accepts() does; a side above INT_MAX turns negative and is refused too.
     std::uint32_t* resize(std::uint32_t width, std::uint32_t height) noexcept override
     {
-        if (!accepts(width, height))
-            return nullptr;
         try {
             if (!m_picture.setSize(int(width), int(height), true))
                 return nullptr;

@@ -32,6 +32,50 @@ inline __m128i blendFourOntoOpaque(__m128i s, __m128i d) noexcept
 }
 #endif
 
+/// The source words of a line blend: a run of pixels, or one colour for every pixel.
+struct RunSource {
+    const std::uint32_t* p;
+    std::uint32_t operator[](std::size_t i) const noexcept { return p[i]; }
+#if defined(__SSE2__)
+    __m128i four(std::size_t i) const noexcept
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    }
+#endif
+};
+
+struct ColourSource {
+    std::uint32_t colour;
+    std::uint32_t operator[](std::size_t) const noexcept { return colour; }
+#if defined(__SSE2__)
+    __m128i four(std::size_t) const noexcept
+    {
+        return _mm_set1_epi32(int(colour));
+    }
+#endif
+};
+
+/// dst[i] = blendNormal(src[i], dst[i]), four at a time where the destination is opaque.
+template <class Source>
+void blendNormalOnto(std::uint32_t* dst, const Source& src, std::size_t count) noexcept
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaBits = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaBits), alphaBits)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blendFourOntoOpaque(src.four(i), d));
+            continue;
+        }
+        for (std::size_t k = i; k < i + 4; ++k)
+            dst[k] = PictureSCALAR::blendNormal(src[k], dst[k]);
+    }
+#endif
+    for (; i < count; ++i)
+        dst[i] = PictureSCALAR::blendNormal(src[i], dst[i]);
+}
+
 } // namespace
 
 void PictureSCALAR::fillWords(std::uint32_t* line, std::size_t count, std::uint32_t colour) noexcept
@@ -57,28 +101,12 @@ void PictureSCALAR::fillLineTransparentImpl(std::uint32_t* line, std::size_t cou
             line[i] = legacyPixel(line[i], invA256, rA, gA, bA);
         return;
     }
-    for (std::size_t i = 0; i < count; ++i)
-        line[i] = blendNormal(colour, line[i]);
+    blendNormalOnto(line, ColourSource{colour}, count);
 }
 
 void PictureSCALAR::blendLineNormal(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) noexcept
 {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i alphaBits = _mm_set1_epi32(int(0xFF000000u));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaBits), alphaBits)) == 0xFFFF) {
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blendFourOntoOpaque(s, d));
-            continue;
-        }
-        for (std::size_t k = i; k < i + 4; ++k)
-            dst[k] = blendNormal(src[k], dst[k]);
-    }
-#endif
-    for (; i < count; ++i)
-        dst[i] = blendNormal(src[i], dst[i]);
+    blendNormalOnto(dst, RunSource{src}, count);
 }
 
 void PictureSCALAR::blendLineLegacy(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) noexcept

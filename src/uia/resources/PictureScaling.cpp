@@ -93,8 +93,7 @@ std::unique_ptr<Picture> Picture::cloneAndScale(float scale, Sampling sampling) 
     if (!std::isfinite(scale) || scale <= 0.f)
         return clone;
     const long w2 = scaled(m_width), h2 = scaled(m_height);
-    if (w2 < 0 || h2 < 0 || w2 > s_maxSide || h2 > s_maxSide ||
-        std::uint64_t(w2) * std::uint64_t(h2) * 4 > s_maxBytes)
+    if (w2 < 0 || h2 < 0 || !fitsCaps(std::uint64_t(w2), std::uint64_t(h2)))
         return clone;
     clone->setFixedTop(int(scaled(getFixedTop())));
     clone->setFixedBottom(int(scaled(getFixedBottom())));

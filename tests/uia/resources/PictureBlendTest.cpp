@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,13 +114,15 @@ TEST(PictureBlend, TranslucentFillMatchesPerPixelRule)
 {
     std::mt19937 rng(7);
     std::vector<std::uint32_t> line(300);
-    for (const bool legacy : {false, true}) {
+    // Opaque destinations take the vector path, four pixels at a time.
+    for (const auto& [legacy, destinationAlpha] :
+         {std::pair{false, 0u}, std::pair{true, 0u}, std::pair{false, 0xFF000000u}}) {
         for (int round = 0; round < 50; ++round) {
             const std::uint32_t colour = std::uint32_t(rng()) | 0x01000000;
             if ((colour >> 24) == 255)
                 continue;
             for (std::uint32_t& p : line)
-                p = std::uint32_t(rng());
+                p = std::uint32_t(rng()) | destinationAlpha;
             std::vector<std::uint32_t> expected = line;
             for (std::uint32_t& p : expected)
                 p = legacy ? PictureSCALAR::blendLegacyPixel(colour, p) : referenceNormal(colour, p);
