@@ -6,8 +6,8 @@
 #include <jpeglib.h>
 #include <lcms2.h>
 
-#include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -242,8 +242,6 @@ void convertRow(JpegJob& job, std::uint32_t* out)
     const JDIMENSION width = job.cinfo.output_width;
     switch (job.conversion) {
     case eRowConversion::eTransform:
-        // The transform leaves the alpha byte alone, so the row starts opaque.
-        std::fill_n(out, width, 0xFF000000u);
         cmsDoTransform(job.transform.get(), in, out, width);
         break;
     case eRowConversion::eGray:
@@ -286,6 +284,8 @@ bool decode(JpegJob& job)
     job.pPixels = job.pSink->resize(width, height);
     if (!job.pPixels)
         return false;
+    // The transform leaves the alpha byte alone, so every pixel starts opaque.
+    std::memset(job.pPixels, 0xFF, static_cast<std::size_t>(width) * height * 4);
     for (JDIMENSION y = 0; y < height; ++y) {
         JSAMPROW rowPointer = job.row.data();
         if (jpeg_read_scanlines(&job.cinfo, &rowPointer, 1) != 1)
