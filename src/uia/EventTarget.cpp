@@ -1,5 +1,7 @@
 #include "uia/EventTarget.h"
 
+#include "uia/EventTimerManager.h"
+
 namespace Qor::UIA {
 
 bool EventTarget::sendEvent(std::uint32_t id, EventData* data)
@@ -18,5 +20,18 @@ bool EventTarget::onEvent(std::uint32_t, EventData*)
 }
 
 void EventTarget::onObserverEvent(std::uint32_t, EventData*) {}
+
+HEventTimer EventTarget::setEventTimer(int intervalMs, int priority)
+{
+    if (!gEventTimerManagerSingleton)
+        return nullptr;
+    return gEventTimerManagerSingleton->subscribe(*this, intervalMs, priority);
+}
+
+void EventTarget::killEventTimer(HEventTimer timer)
+{
+    if (gEventTimerManagerSingleton)
+        gEventTimerManagerSingleton->kill(*this, timer);
+}
 
 } // namespace Qor::UIA
