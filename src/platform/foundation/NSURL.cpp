@@ -1,5 +1,7 @@
 #include "platform/foundation/NSURL.h"
 
+#include "platform/HexDigit.h"
+
 #include <boost/filesystem/operations.hpp>
 
 #include <cctype>
@@ -24,17 +26,6 @@ bool isUrlCharacter(unsigned char c)
     return isPathCharacter(c) || c == '?' || c == '#' || c == '[' || c == ']' || c == '%';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
     if (text.size() < prefix.size())
@@ -55,7 +46,7 @@ std::optional<NSURL> NSURL::URLWithString(std::string_view text)
         const auto c = static_cast<unsigned char>(text[i]);
         if (!isUrlCharacter(c))
             return std::nullopt;
-        if (c == '%' && (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0))
+        if (c == '%' && (i + 2 >= text.size() || hexDigitValue(text[i + 1]) < 0 || hexDigitValue(text[i + 2]) < 0))
             return std::nullopt;
     }
     const auto colon = text.find(':');
@@ -128,9 +119,9 @@ std::optional<std::string> NSURL::fileSystemRepresentation() const
             path += rest[i];
             continue;
         }
-        if (i + 2 >= rest.size() || hexValue(rest[i + 1]) < 0 || hexValue(rest[i + 2]) < 0)
+        if (i + 2 >= rest.size() || hexDigitValue(rest[i + 1]) < 0 || hexDigitValue(rest[i + 2]) < 0)
             return std::nullopt;
-        const char decoded = static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
+        const char decoded = static_cast<char>(hexDigitValue(rest[i + 1]) * 16 + hexDigitValue(rest[i + 2]));
         if (decoded == '\0')
             return std::nullopt;
         path += decoded;
