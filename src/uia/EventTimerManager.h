@@ -47,6 +47,7 @@ public:
     /// True while `timer` is listed (also while a kill waits for a pass to leave it).
     [[nodiscard]] bool contains(HEventTimer timer) const;
     [[nodiscard]] bool hasSubscriptions() const { return !m_subscriptions.isEmpty(); }
+    [[nodiscard]] const AbstractEventTimerManagerOsBridge& bridge() const { return *m_pBridge; }
 
     /// The period a subscription of `intervalMs` gets with master period `masterMs`.
     [[nodiscard]] static std::int32_t periodFor(int intervalMs, std::uint32_t masterMs);

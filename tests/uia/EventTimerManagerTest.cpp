@@ -2,6 +2,7 @@
 
 #include "uia/EventIds.h"
 #include "uia/EventTarget.h"
+#include "uia/EventTimerManagerMacosBridge.h"
 
 #include "platform/Clock.h"
 #include "platform/cf/RunLoop.h"
@@ -265,6 +266,7 @@ protected:
     void SetUp() override { RunLoop::main().resetForTests(); }
     void TearDown() override { RunLoop::main().resetForTests(); }
     std::int64_t now() const { return clock.elapsed().count(); }
+    bool timerInstalled() const { return dynamic_cast<const EventTimerManagerMacosBridge&>(manager.bridge()).isInstalled(); }
 
     platform::ManualClock clock;
     platform::ScopedClock scoped{clock};
@@ -335,11 +337,13 @@ TEST_F(EventTimerRunLoopTest, NoMasterTimerOnceTheLastSubscriptionIsGone)
         if (++count == 2)
             p.killEventTimer(p.handle); // the last one, from inside its own tick
     };
+    EXPECT_FALSE(timerInstalled());
     p.handle = p.setEventTimer(0, 0);
+    EXPECT_TRUE(timerInstalled());
     RunLoop::main().runInMode(RunLoopMode::Default, 400ms);
     EXPECT_EQ(count, 2);
     EXPECT_FALSE(manager.hasSubscriptions());
-    EXPECT_EQ(RunLoop::main().runUntilIdle(), 0u);
+    EXPECT_FALSE(timerInstalled());
 }
 
 } // namespace
