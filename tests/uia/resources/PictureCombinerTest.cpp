@@ -176,19 +176,19 @@ TEST(PictureCombiner, NinePatchOfEachFrameOfAStrip)
             }
     }
 
-    // Each frame has its own mask: only the frame whose centre is empty skips it.
+    // Each frame has its own mask: the first frame's empty centre must not hide the second's.
     auto strip = coordinatePicture(60, 30);
     strip->setNumAnimations(2);
     strip->setHorizontalAnimation(true);
     makeNinePatch(*strip, 10, 10, 10, 10);
     strip->setAlphaChannel(true);
-    strip->setAreaColor({40, 10, 50, 20}, 0x00000000);
+    strip->setAreaColor({10, 10, 20, 20}, 0x00000000);
     strip->initEmptyAreaFlags();
-    ASSERT_EQ(strip->emptyAreaMasks(), (std::vector<std::uint32_t>{0, 0x10}));
+    ASSERT_EQ(strip->emptyAreaMasks(), (std::vector<std::uint32_t>{0x10, 0}));
     for (unsigned frame : {0u, 1u}) {
         auto dst = blankPicture(50, 50);
         dst->putStretched<F::CopySource>({0, 0, 50, 50}, *strip, frame);
-        EXPECT_EQ(dst->getPixelUC(25, 25), frame == 0 ? at(10 + 15 % 10, 10 + 15 % 10) : s_blank) << frame;
+        EXPECT_EQ(dst->getPixelUC(25, 25), frame == 1 ? at(30 + 15, 15) : s_blank) << frame;
         EXPECT_EQ(dst->getPixelUC(45, 45), at(frame * 30 + 25, 25)) << frame;
     }
 }
