@@ -1,4 +1,5 @@
 #include "uia/resources/Picture.h"
+#include "uia/resources/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 namespace {
 
 using Qor::UIA::Picture;
+using Qor::UIA::Testing::channelDistance;
 
 std::unique_ptr<Picture> pictureOf(int w, int h, std::uint32_t (*pixel)(int, int))
 {
@@ -83,14 +85,6 @@ std::uint32_t blockMean(const Picture& src, int x, int y, int n)
     return straight(c);
 }
 
-int channelDistance(std::uint32_t a, std::uint32_t b)
-{
-    int d = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return d;
-}
-
 TEST(PictureScaling, SmoothScalingWeightsColoursByAlpha)
 {
     const auto src = pictureOf(6, 6, icon);
@@ -105,7 +99,9 @@ TEST(PictureScaling, SmoothScalingWeightsColoursByAlpha)
                     << std::hex << out->getPixelUC(x, y) << " at " << std::dec << x << "," << y;
     }
     // Below half the size each destination pixel averages the source pixels it covers.
-    const auto big = pictureOf(12, 12, [](int x, int y) { return icon(x / 2, y / 2); });
+    const auto big = pictureOf(12, 12, [](int x, int y) {
+        return (x * 7 + y * 3) % 4 == 0 ? 0u : std::uint32_t(0x40 + 15 * x) << 24 | std::uint32_t(20 * y) << 16 | 0xC0u;
+    });
     const auto quarter = big->cloneAndScale(0.25f, Picture::eSamplingSmooth);
     ASSERT_EQ(quarter->getWidth(), 3);
     for (int y = 0; y < 3; ++y)
