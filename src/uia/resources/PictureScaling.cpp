@@ -116,18 +116,23 @@ void resizeSmooth(const std::uint32_t* src, std::size_t w, std::size_t h, std::u
     // into the edge of a shape; weighting by alpha keeps the edge its own colour.
     const AxisTaps xs = axisTaps(w2, w);
     const AxisTaps ys = axisTaps(h2, h);
-    std::vector<Premultiplied> rows(w2 * h);
-    for (std::size_t y = 0; y < h; ++y)
-        for (std::size_t x = 0; x < w2; ++x)
-            for (const Tap& t : xs[x])
-                rows[y * w2 + x].add(Premultiplied::of(src[y * w + t.index]), t.weight);
-    for (std::size_t y = 0; y < h2; ++y)
-        for (std::size_t x = 0; x < w2; ++x) {
-            Premultiplied sum;
-            for (const Tap& t : ys[y])
-                sum.add(rows[t.index * w2 + x], t.weight);
-            dst[y * w2 + x] = sum.word();
+    // Row by row, so the working memory is one destination row whatever the picture's size; a
+    // source row is resampled again for each destination row that uses it.
+    std::vector<Premultiplied> sum(w2);
+    for (std::size_t y = 0; y < h2; ++y) {
+        std::fill(sum.begin(), sum.end(), Premultiplied{});
+        for (const Tap& ty : ys[y]) {
+            const std::uint32_t* in = src + ty.index * w;
+            for (std::size_t x = 0; x < w2; ++x) {
+                Premultiplied across;
+                for (const Tap& tx : xs[x])
+                    across.add(Premultiplied::of(in[tx.index]), tx.weight);
+                sum[x].add(across, ty.weight);
+            }
         }
+        for (std::size_t x = 0; x < w2; ++x)
+            dst[y * w2 + x] = sum[x].word();
+    }
 }
 
 std::unique_ptr<Picture> Picture::cloneAndScale(float scale, Sampling sampling) const
