@@ -58,7 +58,8 @@ struct SimKeyboardSetup {
     std::uint8_t dfuAttributes = 0x05;  ///< canDnload, manifestation tolerant; bit 3: will detach
     std::uint16_t wDetachTimeOut = 1000;
     std::uint16_t wTransferSize = 64;
-    /// The DFU-mode configuration (interface 0, protocol 2).
+    /// The DFU-mode configuration (interface 0, protocol 2). With bit 3 (will detach) DFU_DETACH
+    /// sends it back to normal mode, like the reset request from DFU mode.
     std::uint8_t dfuModeAttributes = 0x05;
     std::uint16_t dfuModeTransferSize = 64;
 
@@ -76,6 +77,8 @@ struct SimKeyboardSetup {
     std::optional<std::uint32_t> errorAtBlock;  ///< GETSTATUS after that data block reports an error
     std::uint8_t errorStatus = 3;               ///< errWRITE
     std::optional<std::uint32_t> unplugAtBlock;  ///< unplugged when that data block arrives
+    /// The status reply after that data block waits until the test opens SimKeyboard::statusGate.
+    std::optional<std::uint32_t> holdStatusAtBlock;
     bool shortStatusReply = false;               ///< GETSTATUS sends 5 bytes
     bool endRefused = false;                     ///< the zero-length end of download stalls
 
