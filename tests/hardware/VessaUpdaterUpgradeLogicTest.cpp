@@ -242,7 +242,7 @@ TEST_F(VessaUpdaterUpgradeLogicTest, QuitDuringTheUpdateNeverCutsTheDownload)
             VessaUpdaterUpgradeLogic logic;
             ASSERT_TRUE(logic.connectInNormalMode());
             ASSERT_TRUE(logic.resetIntoUpdateMode());
-            m_clock.setHold(true);
+            m_clock.setHold(duringFinalWait);
             ASSERT_TRUE(logic.performUpdate(result));
             if (duringFinalWait) {
                 ASSERT_TRUE(m_clock.waitForHeld(1));
