@@ -147,13 +147,13 @@ IOReturn SimKeyboard::dfuRequest(const SetupPacket& setup, std::uint8_t* data, s
     if (out && setup.bRequest == kDetach) {
         // A keyboard that declares it detaches itself also leaves DFU mode this way.
         if ((m_setup.dfuModeAttributes & 0x08) != 0 && m_state != kError) {
-            action = reenumerate(false, m_setup.dfuToApp);
+            action = reenumerate(m_setup.backInDfuMode, m_setup.dfuToApp);
             return kIOReturnSuccess;
         }
         return stallInto(m_state == kError ? m_status : kErrStalledPacket);
     }
     if (out && setup.bRequest == kResetFromDfu) {
-        action = reenumerate(false, m_setup.dfuToApp);
+        action = reenumerate(m_setup.backInDfuMode, m_setup.dfuToApp);
         return m_setup.resetsBeforeStatusStage ? kIOReturnIOError : kIOReturnSuccess;
     }
     return kIOUSBPipeStalled;

@@ -68,6 +68,7 @@ struct SimKeyboardSetup {
     bool resetIntoDfuAccepted = true;   ///< the vendor reset request into DFU mode (else it stalls)
     bool resetsBeforeStatusStage = false;  ///< the reset requests fail on the wire, yet switch
     std::optional<ms> dfuToApp = ms{500};  ///< after the reset from DFU; none: never comes back
+    bool backInDfuMode = false;            ///< leaving DFU mode brings it back in DFU mode (bricked)
 
     // Downloading.
     std::vector<std::uint8_t> expectedImage;  ///< verified byte for byte; empty: any image
