@@ -313,25 +313,41 @@ TEST_F(DFUDeviceTest, FindingTheKeyboardInDfuMode)
 
 TEST_F(DFUDeviceTest, ManifestationGiveUpIsBoundedInTime)
 {
-    // A keyboard that is not manifestation tolerant and never comes back: searched for after
-    // each 10 s round until the bound, whatever wDetachTimeOut (milliseconds) it declares.
-    const std::pair<std::uint16_t, std::size_t> cases[] = {{0, 4}, {1000, 4}, {30000, 5}, {65535, 8}};
-    for (const auto& [detachTimeOut, rounds] : cases) {
-        SCOPED_TRACE(detachTimeOut);
+    // Keyboards that never finish manifesting: rounds of 1 s (tolerant, reading the state) or
+    // 10 s (not tolerant, searching for the keyboard in normal mode) until the bound, whatever
+    // wDetachTimeOut (milliseconds) they declare.
+    struct Case {
+        const char* name;
+        std::uint8_t attributes;
+        eManifestation manifestation;
+        std::uint16_t detachTimeOut;
+        std::vector<Sleep> sleeps;
+    };
+    const std::vector<Sleep> tolerantRounds(61, Sleep{1000, false});  // 60 state reads
+    const Case cases[] = {
+        {"not tolerant, no time-out", 0x01, eManifestation::WaitForReset, 0, std::vector<Sleep>(4, Sleep{10000, false})},
+        {"not tolerant, 1 s", 0x01, eManifestation::WaitForReset, 1000, std::vector<Sleep>(4, Sleep{10000, false})},
+        {"not tolerant, 30 s", 0x01, eManifestation::WaitForReset, 30000, std::vector<Sleep>(5, Sleep{10000, false})},
+        {"not tolerant, 65.5 s", 0x01, eManifestation::WaitForReset, 65535,
+         std::vector<Sleep>(8, Sleep{10000, false})},
+        {"tolerant, stuck", 0x05, eManifestation::Stuck, 65535, tolerantRounds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SimKeyboardSetup setup;
         setup.startInDfuMode = true;
-        setup.dfuModeAttributes = 0x01;
-        setup.manifestation = eManifestation::WaitForReset;
-        setup.wDetachTimeOut = detachTimeOut;
+        setup.dfuModeAttributes = c.attributes;
+        setup.manifestation = c.manifestation;
+        setup.wDetachTimeOut = c.detachTimeOut;
         DFUDevice device;
         ASSERT_TRUE(device.connect({m_bus->attach(setup)}));
-        ASSERT_EQ(device.getDetachTimeOut(), detachTimeOut);
+        ASSERT_EQ(device.getDetachTimeOut(), c.detachTimeOut);
         m_clock.clearSleeps();
         const auto image = makeImage(128);
         DFU::GetStatus status;
         EXPECT_FALSE(device.writeImage(image.data(), 128, status));
         EXPECT_EQ(status.bStatus, DFU::errUNKNOWN);
-        EXPECT_EQ(m_clock.sleeps(), std::vector<Sleep>(rounds, Sleep{10000, false}));
+        EXPECT_EQ(m_clock.sleeps(), c.sleeps);
         device.disconnect();
     }
 }

@@ -248,7 +248,7 @@ TEST_F(VessaUpdaterUpgradeLogicTest, QuitDuringTheUpdateNeverCutsTheDownload)
                 ASSERT_TRUE(m_clock.waitForHeld(1));
             } else {
                 ASSERT_TRUE(sim->statusGate().waitForWaiter());
-                EXPECT_EQ(sim->blockNumbers().size(), 301u);
+                EXPECT_EQ(requestLetters(m_bus->transfers()), "I(DSS)x300(D)x1");  // block 300 awaits its status
             }
             ASSERT_TRUE(logic.isUpdateRunning());
             logic.applicationCloseRequest();
