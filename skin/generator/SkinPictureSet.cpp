@@ -16,19 +16,35 @@ namespace Qor::Skin {
 using namespace Metrics;
 using Look = PanelPainter::ButtonLook;
 
+namespace {
+
+/// One picture per variant of a family, all of one size, drawn by `paint` with the variant.
+template <class Variant, class Paint>
+void addFamily(std::vector<SkinPictureSet::Entry>& entries, const std::vector<std::pair<std::string, Variant>>& files,
+               int width, int height, Paint paint)
+{
+    for (const auto& [file, variant] : files)
+        entries.push_back({file, width, height, [paint, v = variant](ShapeCanvas& c) { paint(c, v); }});
+}
+
+/// The plain, hovered and pressed pictures of a button.
+std::vector<std::pair<std::string, Look>> buttonLooks(const std::string& stem)
+{
+    return {{stem + ".png", Look::plain}, {stem + "-over.png", Look::over}, {stem + "-down.png", Look::down}};
+}
+
+} // namespace
+
 SkinPictureSet::SkinPictureSet(TextPainter& text)
 {
     using Model = KeyboardPainter::Model;
-    const struct {
-        const char* file;
-        Model model;
-    } keyboards[] = {{"keyboard-vessa.png", Model::generic},
-                     {"keyboard-vessa25.png", Model::vessa25},
-                     {"keyboard-vessa49.png", Model::vessa49},
-                     {"keyboard-vessa61.png", Model::vessa61}};
-    for (const auto& k : keyboards)
-        m_entries.push_back({k.file, deviceImageWidth, deviceImageHeight,
-                             [&text, model = k.model](ShapeCanvas& c) { KeyboardPainter(model, text).paint(c); }});
+    addFamily<Model>(m_entries,
+                     {{"keyboard-vessa.png", Model::generic},
+                      {"keyboard-vessa25.png", Model::vessa25},
+                      {"keyboard-vessa49.png", Model::vessa49},
+                      {"keyboard-vessa61.png", Model::vessa61}},
+                     deviceImageWidth, deviceImageHeight,
+                     [&text](ShapeCanvas& c, Model model) { KeyboardPainter(model, text).paint(c); });
     m_entries.push_back({"device-veil.png", deviceImageWidth, deviceImageHeight, PanelPainter::paintDeviceVeil});
 
     const int titleWidth = titleLogoZone + titleFixedRight + 4;
@@ -36,51 +52,31 @@ SkinPictureSet::SkinPictureSet(TextPainter& text)
                          [titleWidth](ShapeCanvas& c) { PanelPainter::paintTitleBar(c, float(titleWidth)); }});
 
     using Kind = IconPainter::Kind;
-    const struct {
-        const char* file;
-        Kind kind;
-    } icons[] = {{"icon-info.png", Kind::info}, {"icon-ok.png", Kind::ok}, {"icon-error.png", Kind::error}};
-    for (const auto& i : icons)
-        m_entries.push_back({i.file, iconSize, iconSize,
-                             [kind = i.kind](ShapeCanvas& c) { IconPainter::paintStatus(c, kind, float(iconSize)); }});
+    addFamily<Kind>(m_entries, {{"icon-info.png", Kind::info}, {"icon-ok.png", Kind::ok}, {"icon-error.png", Kind::error}},
+                    iconSize, iconSize,
+                    [](ShapeCanvas& c, Kind kind) { IconPainter::paintStatus(c, kind, float(iconSize)); });
     m_entries.push_back({"wheel.png", iconSize, iconSize * wheelFrames, [](ShapeCanvas& c) {
                              for (int f = 0; f < wheelFrames; ++f)
                                  WheelPainter::paintFrame(c, f, float(iconSize), float(f * iconSize));
                          }});
 
     using Card = PanelPainter::Card;
-    const struct {
-        const char* file;
-        Card card;
-    } cards[] = {{"panel-info.png", Card::info}, {"panel-ok.png", Card::ok}, {"panel-error.png", Card::error}};
-    for (const auto& p : cards)
-        m_entries.push_back(
-            {p.file, cardPatch, cardPatch, [card = p.card](ShapeCanvas& c) { PanelPainter::paintCard(c, card); }});
-
+    addFamily<Card>(m_entries,
+                    {{"panel-info.png", Card::info}, {"panel-ok.png", Card::ok}, {"panel-error.png", Card::error}},
+                    cardPatch, cardPatch, PanelPainter::paintCard);
     using Badge = PanelPainter::Badge;
-    const struct {
-        const char* file;
-        Badge badge;
-    } badges[] = {{"badge-neutral.png", Badge::neutral},
-                  {"badge-success.png", Badge::success},
-                  {"badge-fail.png", Badge::fail}};
-    for (const auto& b : badges)
-        m_entries.push_back({b.file, badgePatchWidth, badgeHeight,
-                             [badge = b.badge](ShapeCanvas& c) { PanelPainter::paintBadge(c, badge); }});
+    addFamily<Badge>(m_entries,
+                     {{"badge-neutral.png", Badge::neutral},
+                      {"badge-success.png", Badge::success},
+                      {"badge-fail.png", Badge::fail}},
+                     badgePatchWidth, badgeHeight, PanelPainter::paintBadge);
 
-    const struct {
-        const char* suffix;
-        Look look;
-    } looks[] = {{"", Look::plain}, {"-over", Look::over}, {"-down", Look::down}};
-    for (const auto& l : looks) {
-        const std::string suffix = std::string(l.suffix) + ".png";
-        m_entries.push_back({"button-primary" + suffix, buttonPatchWidth, buttonHeight,
-                             [look = l.look](ShapeCanvas& c) { PanelPainter::paintButton(c, true, look); }});
-        m_entries.push_back({"button-secondary" + suffix, buttonPatchWidth, buttonHeight,
-                             [look = l.look](ShapeCanvas& c) { PanelPainter::paintButton(c, false, look); }});
-        m_entries.push_back({"button-about" + suffix, buttonPatchWidth, aboutButtonHeight,
-                             [look = l.look](ShapeCanvas& c) { PanelPainter::paintAboutButton(c, look); }});
-    }
+    addFamily<Look>(m_entries, buttonLooks("button-primary"), buttonPatchWidth, buttonHeight,
+                    [](ShapeCanvas& c, Look look) { PanelPainter::paintButton(c, true, look); });
+    addFamily<Look>(m_entries, buttonLooks("button-secondary"), buttonPatchWidth, buttonHeight,
+                    [](ShapeCanvas& c, Look look) { PanelPainter::paintButton(c, false, look); });
+    addFamily<Look>(m_entries, buttonLooks("button-about"), buttonPatchWidth, aboutButtonHeight,
+                    PanelPainter::paintAboutButton);
     m_entries.push_back({"about-card.png", aboutCardPatch, aboutCardPatch, PanelPainter::paintAboutCard});
     m_entries.push_back({"about-header.png", aboutCardPatch, aboutHeaderHeight, PanelPainter::paintAboutHeader});
 }
