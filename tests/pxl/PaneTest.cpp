@@ -1,6 +1,8 @@
 #include "WidgetFixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace Qor::PXL {
 namespace {
@@ -153,5 +155,38 @@ TEST_F(WidgetFixture, DeactivatingABranchHidesEachWidgetOnce)
     EXPECT_EQ(count(*events, "show inner"), 2u);
 }
 
+TEST_F(WidgetFixture, RepaintsRequestedFromOtherThreadsAllReachARegion)
+{
+    std::vector<std::shared_ptr<TestWidget>> leaves;
+    for (int i = 0; i < 8; ++i) {
+        auto leaf = addChild(*root, "leaf" + std::to_string(i), {10, 10});
+        leaf->setPos({i * 20, 0});
+        leaves.push_back(leaf);
+    }
+    update();
+
+    std::atomic<int> running{int(leaves.size())};
+    std::vector<std::thread> workers;
+    for (auto& leaf : leaves)
+        workers.emplace_back([&running, w = leaf.get()] {
+            for (int n = 0; n < 200; ++n)
+                w->setInvalid(0);
+            running.fetch_sub(1);
+        });
+    GP::Region seen;
+    while (running.load() > 0) {
+        const GP::Region invalid = update();
+        GP::Region::add(seen, seen, invalid);
+    }
+    for (auto& worker : workers)
+        worker.join();
+    const GP::Region last = update();
+    GP::Region::add(seen, seen, last);
+    for (int i = 0; i < int(leaves.size()); ++i)
+        EXPECT_EQ(seen.testRect({i * 20, 0, i * 20 + 10, 10}), 0) << i;
+    EXPECT_TRUE(update().isEmpty());
+}
+
 } // namespace
 } // namespace Qor::PXL
+
