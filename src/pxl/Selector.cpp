@@ -9,6 +9,8 @@ Selector::tParentSelector::tParentSelector(const std::string& type, const std::s
     classPart.set(type, styleClass, id);
 }
 
-Selector::Selector(std::int32_t line, const std::string& sourceName) : m_sourceName(sourceName), m_line(line) {}
+Selector::Selector(std::int32_t line, const std::string& sourceName) : Selector(line, qor::symbol(sourceName)) {}
+
+Selector::Selector(std::int32_t line, const qor::symbol& sourceName) : m_sourceName(sourceName), m_line(line) {}
 
 } // namespace Qor::PXL

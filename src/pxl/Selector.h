@@ -27,6 +27,7 @@ public:
 
     /// The source name and line are kept for diagnosis only.
     Selector(std::int32_t line, const std::string& sourceName);
+    Selector(std::int32_t line, const qor::symbol& sourceName);
 
     [[nodiscard]] ClassSelector& getClassSelector() { return m_class; }
     [[nodiscard]] const ClassSelector& getClassSelector() const { return m_class; }

@@ -166,8 +166,12 @@ bool StyleGrammar::lit(It& i, char c) const
 
 bool StyleGrammar::lit(It& i, std::string_view text) const
 {
-    if (static_cast<std::size_t>(m_last - i) < text.size() || std::string_view(i, text.size()) != text)
+    if (static_cast<std::size_t>(m_last - i) < text.size())
         return false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (i[k] != text[k])
+            return false;
+    }
     i += text.size();
     return true;
 }
@@ -224,10 +228,11 @@ bool StyleGrammar::whitespace(It& i, bool counting)
 {
     ++m_steps;
     It p = i;
-    for (;;) {
-        if (p != m_last && (*p == ' ' || *p == '\t'))
+    while (p != m_last) {
+        const char c = *p;
+        if (c == ' ' || c == '\t')
             ++p;
-        else if (!lineComment(p) && !blockComment(p, counting) && !endOfLine(p, counting))
+        else if (c == '/' ? !lineComment(p) && !blockComment(p, counting) : !endOfLine(p, counting))
             break;
     }
     if (p == i)
@@ -243,14 +248,14 @@ StyleGrammar::It StyleGrammar::nameEnd(It i) const
     return i;
 }
 
-bool StyleGrammar::identifier(It& i, std::string* text) const
+bool StyleGrammar::identifier(It& i, std::string_view* text) const
 {
     // Nothing in an identifier is an expectation point, so its recovery never runs.
     if (i == m_last || !(isLetter(*i) || *i == '_'))
         return false;
     It end = nameEnd(i + 1);
     if (text)
-        text->assign(i, end);
+        *text = std::string_view(i, static_cast<std::size_t>(end - i));
     i = end;
     return true;
 }
@@ -260,7 +265,9 @@ bool StyleGrammar::constIdentifier(It& i, std::string& name)
     It p = i;
     if (!lit(p, '$'))
         return false;
-    expect(identifier(p, &name), p, "Identifier");
+    std::string_view text;
+    expect(identifier(p, &text), p, "Identifier");
+    name.assign(text);
     i = p;
     return true;
 }
@@ -320,7 +327,7 @@ bool StyleGrammar::statement(It& i)
     ++m_steps;
     if (style(i)) {
         if (auto rule = m_builder.onStyle())
-            m_pParser->addRule(*rule);
+            m_pParser->addRule(std::move(*rule));
         return true;
     }
     // A recovered rule that failed again may have moved i: the at-statement is tried there.
@@ -444,10 +451,10 @@ bool StyleGrammar::declaration(It& i)
     return guarded(
         i, Handler{eOnError::eAccept, '}', false},
         [this](It& p) {
-            std::string name;
+            std::string_view name;
             if (!identifier(p, &name))
                 return false;
-            m_builder.setPropertyName(std::move(name));
+            m_builder.setPropertyName(name);
             optionalWS(p);
             expect(lit(p, ':'), p, ":");
             optionalWS(p);
@@ -546,14 +553,14 @@ bool StyleGrammar::simpleSelector(It& i)
 bool StyleGrammar::typeSelector(It& i)
 {
     It p = i;
-    std::string type;
+    std::string_view type;
     if (lit(p, '*'))
         type = "*";
     else if (!identifier(p, &type))
         return false;
     auto& pending = m_builder.pending();
-    pending.type = std::move(type);
-    std::string argument;
+    pending.type.assign(type);
+    std::string_view argument;
     It q = p;
     if (lit(q, '<')) {
         optionalWS(q);
@@ -562,7 +569,7 @@ bool StyleGrammar::typeSelector(It& i)
         expect(lit(q, '>'), q, ">");
         p = q;
     }
-    pending.argument = std::move(argument);
+    pending.argument.assign(argument);
     i = p;
     return true;
 }
@@ -589,12 +596,14 @@ bool StyleGrammar::attributeSelector(It& i)
 bool StyleGrammar::attribute(It& i, StyleParser2::tAttrSelector& test)
 {
     It p = i;
-    std::string name;
+    std::string_view name;
     if (!identifier(p, &name))
         return false;
     expect(attributeOperator(p, test.op), p, kUnnamedRule);
-    expect(identifier(p, &test.value), p, "Identifier");
-    test.name = qor::symbol(name);
+    std::string_view value;
+    expect(identifier(p, &value), p, "Identifier");
+    test.name = qor::symbol(name.data(), name.size());
+    test.value.assign(value);
     i = p;
     return true;
 }
@@ -627,9 +636,9 @@ bool StyleGrammar::stateSelector(It& i)
         return false;
     StyleParser2::tStateSelector test;
     test.negated = lit(p, '!');
-    std::string state;
+    std::string_view state;
     expect(identifier(p, &state), p, "Identifier");
-    test.state = qor::symbol(state);
+    test.state = qor::symbol(state.data(), state.size());
     m_builder.onStateSelector(test);
     i = p;
     return true;
@@ -660,8 +669,8 @@ bool StyleGrammar::property(It& i, StyleParser2::tPropertyValue& value)
         value = m_pParser->getConstValue(name, lineAt(i));
         return true;
     }
-    if (std::string text; identifier(i, &text)) {
-        value = {std::move(text), Property::eString};
+    if (std::string_view text; identifier(i, &text)) {
+        value = {std::string(text), Property::eString};
         return true;
     }
     return false;

@@ -69,7 +69,7 @@ private:
     bool WS(It& i) { return whitespace(i, true); }
     bool WS0(It& i) { return whitespace(i, false); }
     void optionalWS(It& i) { WS(i); }
-    bool identifier(It& i, std::string* text) const;
+    bool identifier(It& i, std::string_view* text) const;
     It nameEnd(It i) const;
     bool constIdentifier(It& i, std::string& name);
     bool quotedString(It& i, std::string& text);

@@ -1,19 +1,25 @@
 #include "pxl/StyleLineIndex.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Qor::PXL {
 
 StyleLineIndex::StyleLineIndex(const char* first, const char* last)
 {
     m_lineStarts.push_back(first);
+    if (!std::memchr(first, '\r', static_cast<std::size_t>(last - first))) {
+        // The common case, LF only, at the speed of memchr.
+        for (const char* p = first; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(last - p))));)
+            m_lineStarts.push_back(++p);
+        return;
+    }
     for (const char* p = first; p != last;) {
-        const int length = endOfLineLength(p, last);
-        if (length == 0) {
+        if (*p != '\n' && *p != '\r') {
             ++p;
             continue;
         }
-        p += length;
+        p += endOfLineLength(p, last);
         m_lineStarts.push_back(p);
     }
 }

@@ -3,8 +3,10 @@
 #include "pxl/AttibuteSelector.h"
 #include "pxl/Property.h"
 #include "pxl/Selector.h"
+#include "pxl/StyleSheetSource.h"
 
 #include "gp/CharSequence.h"
+#include "gp/Stream.h"
 #include "gp/symbol.h"
 
 #include <boost/filesystem/path.hpp>
@@ -18,7 +20,8 @@
 namespace Qor::PXL {
 
 /// Turns style-sheet text into rules, with its constants, imports and errors. One parser
-/// serves one load: a text and everything it imports.
+/// serves one load: a text and everything it imports. Imports are read only through the owner
+/// source; without one they fail.
 class StyleParser2 {
 public:
     enum eEncoding : std::uint32_t {
@@ -69,11 +72,21 @@ public:
     /// The source name of texts given as strings.
     static constexpr const char* s_stringSourceName = "(StyleParser2::processString)";
 
-    StyleParser2() = default;
+    /// How deep imports may nest; a deeper one fails like a missing sheet.
+    static constexpr std::size_t s_maxImportDepth = 16;
+
+    /// The owner is not owned and may be null.
+    explicit StyleParser2(StyleSheetSource* owner = nullptr) : m_pOwner(owner) {}
     StyleParser2(const StyleParser2&) = delete;
     StyleParser2& operator=(const StyleParser2&) = delete;
 
-    /// True when the reader reached the end of the text; errors inside it do not fail it.
+    /// Each read is true when the reader reached the end of the text, also when it reported
+    /// errors; false when the text could not be read whole or has a UTF-16 or UTF-32 mark.
+    bool processFile(const boost::filesystem::path& path);
+    bool processStream(GP::Stream& stream, const std::string& name);
+    void checkBOM(const std::vector<std::uint8_t>& buffer);
+    bool processBuffer(const std::vector<std::uint8_t>& buffer, const std::string& name);
+    /// No byte-order mark is looked for.
     bool processString(const std::string& text);
     /// The text up to its first NUL.
     bool processString(GP::CharSequence<char> text);
@@ -82,7 +95,7 @@ public:
     void processImport(std::uint32_t line, const std::string& name);
     void addConstant(std::uint32_t line, const tConstant& constant);
     [[nodiscard]] tPropertyValue getConstValue(const std::string& name, std::uint32_t line);
-    void addRule(const tRule& rule);
+    void addRule(tRule rule);
     /// Against the file being read.
     void addErrorMessage(std::uint32_t line, const std::string& text);
     void addErrorMessage(const std::string& file, std::uint32_t line, const std::string& text);
@@ -95,13 +108,17 @@ public:
 
 private:
     bool readText(const char* first, const char* last, const std::string& sourceName);
+    /// Whether the owner may be asked for the named sheet.
+    [[nodiscard]] bool mayImport(const std::string& name) const;
 
+    StyleSheetSource* m_pOwner = nullptr;
     std::vector<tRule> m_rules;
     std::map<std::string, tPropertyValue> m_constants;
     tErrors m_errors;
     eEncoding m_encoding = eNone;
     boost::filesystem::path m_path;
     std::set<std::string> m_imported;
+    std::size_t m_importDepth = 0;
 };
 
 } // namespace Qor::PXL

@@ -23,7 +23,7 @@ void transferAttributes(const StyleParser2::tSimpleSelector& compound, AttibuteS
 
 } // namespace
 
-StyleRuleBuilder::StyleRuleBuilder(std::string sourceName) : m_sourceName(std::move(sourceName)) {}
+StyleRuleBuilder::StyleRuleBuilder(const std::string& sourceName) : m_sourceName(sourceName) {}
 
 void StyleRuleBuilder::onSimpleSelector()
 {
@@ -54,6 +54,7 @@ bool StyleRuleBuilder::transferSelector(Selector& selector) const
     for (const auto& test : subject.states)
         selector.getStateSelector().setState(test.state, !test.negated);
     bool whole = true;
+    selector.getParents().reserve(m_chain.size() - 1);
     for (std::size_t i = m_chain.size() - 1; i-- > 0;) {
         const tSimpleSelector& compound = m_chain[i];
         // A state test on an ancestor cannot be kept; dropping it would widen the match.
@@ -68,8 +69,11 @@ bool StyleRuleBuilder::transferSelector(Selector& selector) const
 
 void StyleRuleBuilder::onProperty()
 {
-    if (!m_propertyName.empty() && !std::holds_alternative<std::monostate>(m_value.value))
+    if (!m_propertyName.empty() && !std::holds_alternative<std::monostate>(m_value.value)) {
+        if (m_rule.properties.empty())
+            m_rule.properties.reserve(4);
         m_rule.properties.push_back(Property{std::move(m_value.value), qor::symbol(m_propertyName), m_value.unit});
+    }
     m_propertyName.clear();
     m_value = {};
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Qor::PXL {
@@ -18,7 +19,7 @@ public:
     using tPropertyValue = StyleParser2::tPropertyValue;
     using tRule = StyleParser2::tRule;
 
-    explicit StyleRuleBuilder(std::string sourceName);
+    explicit StyleRuleBuilder(const std::string& sourceName);
 
     /// The compound the grammar fills while it reads one.
     [[nodiscard]] tSimpleSelector& pending() { return m_pending; }
@@ -35,7 +36,7 @@ public:
     /// keep: the selector is then dropped rather than widened.
     [[nodiscard]] bool onSelector();
 
-    void setPropertyName(std::string name) { m_propertyName = std::move(name); }
+    void setPropertyName(std::string_view name) { m_propertyName.assign(name); }
     void setValue(tPropertyValue value) { m_value = std::move(value); }
     /// Stores the declaration read; one without a name or without a value stores nothing.
     void onProperty();
@@ -53,7 +54,7 @@ public:
 private:
     [[nodiscard]] bool transferSelector(Selector& selector) const;
 
-    std::string m_sourceName;
+    qor::symbol m_sourceName;
     tSimpleSelector m_pending;
     std::vector<tSimpleSelector> m_chain;
     std::string m_propertyName;
