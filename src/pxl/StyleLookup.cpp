@@ -1,5 +1,8 @@
 #include "pxl/StyleLookup.h"
 
+#include "pxl/DrawingCache.h"
+#include "pxl/Lib.h"
+
 namespace Qor::PXL {
 
 namespace {
@@ -19,9 +22,41 @@ const StyleValue* StyleLookup::find(const Widget&, const qor::symbol&) const
     return nullptr;
 }
 
-void StyleLookup::rebuildDrawingCache(Widget&) {}
+std::vector<StyleRule> StyleLookup::collectPropertyRules(const Widget&, const qor::symbol&) const
+{
+    return {};
+}
 
-void StyleLookup::eraseDrawingCache(const Widget&) {}
+bool StyleLookup::doStatesApply(const StateSelector& states, const Widget&) const
+{
+    return !states.testsAnything();
+}
+
+DrawingCache& StyleLookup::getDrawingCache(const Widget& widget)
+{
+    std::unique_ptr<DrawingCache>& cache = m_drawingCaches[&widget];
+    if (!cache) {
+        ManagerContainer* container = Lib::getContainer();
+        cache = container ? std::make_unique<DrawingCache>(widget, *container) : std::make_unique<DrawingCache>(widget);
+        cache->rebuildCache();
+    }
+    return *cache;
+}
+
+void StyleLookup::rebuildDrawingCache(Widget& widget)
+{
+    const auto it = m_drawingCaches.find(&widget);
+    if (it == m_drawingCaches.end() || !it->second) {
+        (void)getDrawingCache(widget);
+        return;
+    }
+    it->second->rebuildCache();
+}
+
+void StyleLookup::eraseDrawingCache(const Widget& widget)
+{
+    m_drawingCaches.erase(&widget);
+}
 
 void StyleLookup::removeFromRuleCaches(const Widget&, bool) {}
 

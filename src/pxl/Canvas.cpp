@@ -1,0 +1,7 @@
+#include "pxl/Canvas.h"
+
+namespace Qor::PXL {
+
+Canvas::~Canvas() = default;
+
+} // namespace Qor::PXL
