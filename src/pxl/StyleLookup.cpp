@@ -34,10 +34,10 @@ bool StyleLookup::doStatesApply(const StateSelector& states, const Widget&) cons
 
 DrawingCache& StyleLookup::getDrawingCache(const Widget& widget)
 {
-    std::unique_ptr<DrawingCache>& cache = m_drawingCaches[&widget];
+    std::shared_ptr<DrawingCache>& cache = m_drawingCaches[&widget];
     if (!cache) {
         ManagerContainer* container = Lib::getContainer();
-        cache = container ? std::make_unique<DrawingCache>(widget, *container) : std::make_unique<DrawingCache>(widget);
+        cache = container ? std::make_shared<DrawingCache>(widget, *container) : std::make_shared<DrawingCache>(widget);
         cache->rebuildCache();
     }
     return *cache;

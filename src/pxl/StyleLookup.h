@@ -60,7 +60,8 @@ public:
     static std::shared_ptr<StyleLookup> install(std::shared_ptr<StyleLookup> lookup);
 
 private:
-    std::unordered_map<const Widget*, std::unique_ptr<DrawingCache>> m_drawingCaches;
+    // Shared, so that lookups deriving from this one need not see the cache type.
+    std::unordered_map<const Widget*, std::shared_ptr<DrawingCache>> m_drawingCaches;
 };
 
 } // namespace Qor::PXL
