@@ -63,6 +63,7 @@ std::shared_ptr<UIA::Picture> halfMask()
     auto p = std::make_shared<UIA::Picture>();
     p->setSize(10, 10);
     p->setAlphaChannel(true);
+    p->clear(0);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             p->setPixelUC(x, y, x < 5 ? 0xFF000000u : 0x00000000u);
@@ -200,7 +201,7 @@ const std::vector<std::pair<std::string, std::function<void(Canvas&)>>>& drawing
         {"drawPicture", [](Canvas& c) { c.drawPicture({-2, -2}, *picture, 0, nullptr, eCombineCopySource); }},
         {"drawPictureStretched",
          [](Canvas& c) { c.drawPictureStretched({-3, -3, 40, 40}, lazy, 0, nullptr, eCombineBlendUsingAlpha); }},
-        {"dye", [](Canvas& c) { c.dyeUsingStretchedAlphaMask({-3, -3, 40, 40}, kRed, *mask, 0, nullptr); }},
+        {"dye", [](Canvas& c) { c.dyeUsingStretchedAlphaMask({2, 3, 40, 40}, kRed, *mask, 0, nullptr); }},
         {"drawText",
          [](Canvas& c) { c.drawText("Hg Wide text", {-4, -2, 40, 30}, defaultFont(), kRed, eAlignLeft, eTextHorizontal); }},
         {"drawText90",

@@ -106,6 +106,7 @@ std::shared_ptr<const UIA::Picture> halfMask()
     auto p = std::make_shared<UIA::Picture>();
     p->setSize(8, 8);
     p->setAlphaChannel(true);
+    p->clear(0);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             p->setPixelUC(x, y, x < 4 ? 0xFF000000u : 0u);
@@ -271,6 +272,7 @@ TEST_F(PanelDrawerTest, TheDyeMaskTintsWithTheDyeColour)
         EXPECT_EQ(pixelAt(p, s, s), kRed) << scale;
         EXPECT_EQ(pixelAt(p, 5 * s, s), kWhite) << scale;
         EXPECT_EQ(pixelAt(p, 40, 20), kWhite) << scale;
+        EXPECT_EQ(inkBounds(p, kWhite, {0, 0, p.getWidth(), p.getHeight()}), canvas->scaled(GP::Rect{0, 0, 4, 8}));
         EXPECT_TRUE(writePng(p, "panel-dye-" + std::to_string(int(scale * 10)) + ".png"));
     }
 }
