@@ -6,12 +6,16 @@
 #include "gp/DeviceNotification.h"
 #include "gp/SystemInfo.h"
 #include "gp/VolumeManager.h"
+#include "platform/appkit/Workspace.h"
 #include "platform/cf/RunLoop.h"
 #include "platform/sys/VolumeSource.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace {
 
@@ -103,4 +107,23 @@ TEST_F(LibTest, ASecondStartIsFatal)
                 "Error \\.\\./sources/libs/qorlibs/gp/src/Common/Init_GP:56");
 }
 
+// A program may stop the core from an exit handler or a static object's destructor, after
+// the statics the core made on its first start (the main run loop, the listener's class) have
+// been destroyed: that must neither hang nor abort.
+TEST_F(LibTest, StoppingAfterStaticDestructionBeganIsSafe)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no statics made yet
+    EXPECT_EXIT(
+        {
+            ::alarm(20); // a hang ends the child by a signal, not the test run by its time-out
+            std::atexit([] { Lib::deInit(); }); // runs after whatever the start below makes
+            platform::appkit::Workspace::shared().setMountTablePath("/dev/null"); // an empty table
+            if (!Lib::init(FileTypeMacMagic("VsUp"), nullptr))
+                std::_Exit(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
+
