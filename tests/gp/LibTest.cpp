@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -77,6 +79,46 @@ TEST_F(LibTest, StartsEveryPartAndStopsThemAgain)
     EXPECT_TRUE(everythingStopped());
     EXPECT_TRUE(Assertion::s_bSilent);
     Lib::deInit(); // harmless twice
+}
+
+// Each part is reported once it has started or stopped, with what is running then: the
+// order is the one the parts depend on, and the stop is not the start reversed.
+TEST_F(LibTest, PartsStartAndStopInTheirOrder)
+{
+    struct tStep {
+        std::string part;
+        bool bStarted;
+        std::string running; // F file types, D device notices, V volumes, A authentication
+        bool operator==(const tStep&) const = default;
+    };
+    std::vector<tStep> steps;
+    Lib::setStepObserver([&](const char* part, bool bStarted) {
+        std::string running;
+        running += FileTypeManager::isInitialized() ? "F" : "";
+        running += DeviceNotification::isInit() ? "D" : "";
+        running += VolumeManager::isInit() ? "V" : "";
+        running += Authentication::s_bInited ? "A" : "";
+        steps.push_back({part, bStarted, running});
+    });
+    ASSERT_TRUE(Lib::init(FileTypeMacMagic("VsUp"), nullptr));
+    Lib::deInit();
+    Lib::setStepObserver(nullptr);
+    const std::vector<tStep> expected{
+        {"SystemInfo", true, ""},
+        {"FileTypeManager", true, "F"},
+        {"DeviceNotification", true, "FD"},
+        {"VolumeManager", true, "FDV"},
+        {"Authentication", true, "FDVA"},
+        {"Registry", false, "FDVA"},
+        {"FileTypeManager", false, "DVA"},
+        {"VolumeManager", false, "DA"},
+        {"DeviceNotification", false, "A"},
+        {"Authentication", false, ""},
+        {"SystemInfo", false, ""},
+    };
+    ASSERT_EQ(steps.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(steps[i], expected[i]) << "step " << i << ": " << steps[i].part << " " << steps[i].running;
 }
 
 TEST_F(LibTest, DeviceNotificationsCanBeLeftOut)
