@@ -23,8 +23,8 @@ struct tStopStep {
     void (*stop)(); // harmless when the part is not running
 };
 
-// The parts in the order they start. Only the device notices answer false on failure; any
-// step fails by an exception.
+// The parts in the order they start. Only the device notices answer false on failure; an
+// exception fails any step.
 constexpr tStartStep s_startSteps[] = {
     {"SystemInfo", [] { SystemInfo::init(); return true; }},
     {"FileTypeManager", [] { FileTypeManager::init(); return true; }},
