@@ -16,7 +16,9 @@ namespace Qor::PXL {
 namespace {
 
 using Testing::changedOutside;
+using Testing::halfMask;
 using Testing::inkBounds;
+using Testing::ninePatch;
 using Testing::pixelAt;
 using Testing::pixelsOf;
 using Testing::writePng;
@@ -36,38 +38,6 @@ const UIA::Font& defaultFont()
 {
     static const UIA::Font s_font(UIA::Font::CreateData{"", 1, 12, 0, nullptr});
     return s_font;
-}
-
-/// A 12 x 12 resizable picture, margins 4: red corners, green edges, blue centre.
-std::shared_ptr<UIA::Picture> ninePatch()
-{
-    auto p = std::make_shared<UIA::Picture>();
-    p->setSize(12, 12);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x) {
-            const bool midX = x >= 4 && x < 8, midY = y >= 4 && y < 8;
-            p->setPixelUC(x, y, midX && midY ? 0xFF0000FFu : (midX || midY) ? 0xFF00FF00u : kRed);
-        }
-    p->setHorzResizable(true);
-    p->setVertResizable(true);
-    p->setFixedLeft(4);
-    p->setFixedRight(4);
-    p->setFixedTop(4);
-    p->setFixedBottom(4);
-    return p;
-}
-
-/// A 10 x 10 mask: opaque left half, transparent right half.
-std::shared_ptr<UIA::Picture> halfMask()
-{
-    auto p = std::make_shared<UIA::Picture>();
-    p->setSize(10, 10);
-    p->setAlphaChannel(true);
-    p->clear(0);
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x)
-            p->setPixelUC(x, y, x < 5 ? 0xFF000000u : 0x00000000u);
-    return p;
 }
 
 TEST(BackgroundDrawingCanvas, ScaledRectanglesCoverEveryPixelTheyTouch)
@@ -188,7 +158,7 @@ TEST(BackgroundDrawingCanvas, ShortLinesAreScaledByTheRealScale)
 const std::vector<std::pair<std::string, std::function<void(Canvas&)>>>& drawingOperations()
 {
     static const auto picture = ninePatch();
-    static const auto mask = halfMask();
+    static const auto mask = halfMask(10);
     static const LazyPicture lazy{std::shared_ptr<const UIA::Picture>(ninePatch())};
     static const std::vector<std::pair<std::string, std::function<void(Canvas&)>>> ops{
         {"fillRect", [](Canvas& c) { c.fillRect({-5, -5, 50, 50}, kRed); }},

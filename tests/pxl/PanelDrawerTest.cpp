@@ -17,7 +17,9 @@
 namespace Qor::PXL {
 namespace {
 
+using Testing::halfMask;
 using Testing::inkBounds;
+using Testing::ninePatch;
 using Testing::pixelAt;
 using Testing::TestWidget;
 using Testing::writePng;
@@ -80,38 +82,6 @@ public:
     std::map<std::pair<const Widget*, qor::symbol>, StyleValue> values;
     mutable int collects = 0;
 };
-
-/// A 12 x 12 resizable picture, margins 4: red corners, white edges, blue centre.
-std::shared_ptr<const UIA::Picture> ninePatch()
-{
-    auto p = std::make_shared<UIA::Picture>();
-    p->setSize(12, 12);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x) {
-            const bool midX = x >= 4 && x < 8, midY = y >= 4 && y < 8;
-            p->setPixelUC(x, y, midX && midY ? kBlue : (midX || midY) ? kWhite : kRed);
-        }
-    p->setHorzResizable(true);
-    p->setVertResizable(true);
-    p->setFixedLeft(4);
-    p->setFixedRight(4);
-    p->setFixedTop(4);
-    p->setFixedBottom(4);
-    return p;
-}
-
-/// Opaque in its left half.
-std::shared_ptr<const UIA::Picture> halfMask()
-{
-    auto p = std::make_shared<UIA::Picture>();
-    p->setSize(8, 8);
-    p->setAlphaChannel(true);
-    p->clear(0);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            p->setPixelUC(x, y, x < 4 ? 0xFF000000u : 0u);
-    return p;
-}
 
 /// A 60 x 30 pane whose root has margins of 3, painted through a canvas at the given scale.
 class PanelDrawerTest : public ::testing::Test {
@@ -261,7 +231,7 @@ TEST_F(PanelDrawerTest, PicturePlacementFollowsMarginDisplacementAndFrame)
 TEST_F(PanelDrawerTest, TheDyeMaskTintsWithTheDyeColour)
 {
     style->add(*root, "background-color", kWhite);
-    style->add(*root, "dye-mask-picture", LazyPicture(halfMask()));
+    style->add(*root, "dye-mask-picture", LazyPicture(halfMask(8)));
     style->add(*root, "dye-color", kRed);
     style->add(*root, "picture-includes-margin", true);
     restyle();

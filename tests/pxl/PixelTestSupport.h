@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,38 @@ inline int changedOutside(const UIA::Picture& picture, const std::vector<std::ui
                 pixelAt(picture, x, y) != before[std::size_t(y) * std::size_t(picture.getWidth()) + std::size_t(x)])
                 ++changed;
     return changed;
+}
+
+/// A 12 x 12 resizable picture, margins 4: red corners, white edges, blue centre.
+inline std::shared_ptr<const UIA::Picture> ninePatch()
+{
+    auto p = std::make_shared<UIA::Picture>();
+    p->setSize(12, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool midX = x >= 4 && x < 8, midY = y >= 4 && y < 8;
+            p->setPixelUC(x, y, midX && midY ? 0xFF0000FFu : (midX || midY) ? 0xFFFFFFFFu : 0xFFFF0000u);
+        }
+    p->setHorzResizable(true);
+    p->setVertResizable(true);
+    p->setFixedLeft(4);
+    p->setFixedRight(4);
+    p->setFixedTop(4);
+    p->setFixedBottom(4);
+    return p;
+}
+
+/// A side x side mask, opaque in its left half.
+inline std::shared_ptr<const UIA::Picture> halfMask(int side)
+{
+    auto p = std::make_shared<UIA::Picture>();
+    p->setSize(side, side);
+    p->setAlphaChannel(true);
+    p->clear(0);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side / 2; ++x)
+            p->setPixelUC(x, y, 0xFF000000u);
+    return p;
 }
 
 inline std::vector<std::uint32_t> pixelsOf(const UIA::Picture& picture)
