@@ -104,6 +104,8 @@ double Dispatcher::now() const
 
 void Dispatcher::deliver(const RawPointerEvent& raw)
 {
+    // What the handling autoreleases (a window released on close) goes when it is done.
+    objc::AutoreleasePool pool;
     Event::setCurrentModifierFlags(modifierFlagsFromRaw(raw.modifiers));
     objc::id window = visibleWindow(raw.window);
     if (raw.kind == RawPointerEvent::Kind::Leave || (m_pointerWindow && m_pointerWindow != raw.window)) {
@@ -225,6 +227,7 @@ void Dispatcher::updateTracking(objc::id window, NSPoint location, bool isMove, 
 
 void Dispatcher::deliver(const RawScrollEvent& raw)
 {
+    objc::AutoreleasePool pool;
     objc::id window = visibleWindow(raw.window);
     if (!window)
         return;
@@ -246,6 +249,7 @@ void Dispatcher::deliver(const RawScrollEvent& raw)
 
 void Dispatcher::deliver(const RawKeyEvent& raw)
 {
+    objc::AutoreleasePool pool;
     const KeyboardMapper* mapper = keyboardMapper();
     const auto key = mapper ? mapper->translate(raw.keyName, raw.modifiers) : std::nullopt;
     Event::setCurrentModifierFlags(modifierFlagsFromRaw(raw.modifiers));
@@ -272,6 +276,7 @@ void Dispatcher::deliver(const RawKeyEvent& raw)
 
 void Dispatcher::deliver(const RawWindowEvent& raw)
 {
+    objc::AutoreleasePool pool;
     objc::id window = WindowRegistry::instance().windowWithNumber(raw.window);
     if (!window)
         return;

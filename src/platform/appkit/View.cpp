@@ -175,10 +175,17 @@ bool answer(objc::id, objc::SEL, Args...)
     return Answer;
 }
 
+// A content view's superview is the window, whose coordinates are not flipped.
+bool flipsAgainstSuperview(objc::id view)
+{
+    objc::id super = state(view).superview;
+    return View::isFlipped(view) != (super ? View::isFlipped(super) : false);
+}
+
 NSPoint toSuperview(objc::id view, NSPoint p)
 {
     const NSRect f = state(view).frame;
-    if (View::isFlipped(view))
+    if (flipsAgainstSuperview(view))
         return {f.origin.x + p.x, f.origin.y + f.size.height - p.y};
     return {f.origin.x + p.x, f.origin.y + p.y};
 }
@@ -186,7 +193,7 @@ NSPoint toSuperview(objc::id view, NSPoint p)
 NSPoint fromSuperview(objc::id view, NSPoint p)
 {
     const NSRect f = state(view).frame;
-    if (View::isFlipped(view))
+    if (flipsAgainstSuperview(view))
         return {p.x - f.origin.x, f.size.height - (p.y - f.origin.y)};
     return {p.x - f.origin.x, p.y - f.origin.y};
 }
