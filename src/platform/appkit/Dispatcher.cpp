@@ -110,16 +110,19 @@ void Dispatcher::deliver(const RawPointerEvent& raw)
     objc::id window = visibleWindow(raw.window);
     if (raw.kind == RawPointerEvent::Kind::Leave || (m_pointerWindow && m_pointerWindow != raw.window)) {
         if (objc::id left = visibleWindow(m_pointerWindow))
-            updateTracking(left, {-1e9, -1e9}, false, raw.modifiers, true);
+            updateTracking(left, m_lastLocation, false, raw.modifiers, true);
         m_pointerWindow = 0;
         if (raw.kind == RawPointerEvent::Kind::Leave)
             return;
     }
     if (!window)
         return;
-    m_pointerWindow = raw.window;
-    objc::StrongRef keep = objc::StrongRef::retained(window);
     const NSPoint location = toWindowPoint(window, raw.point);
+    if (raw.kind == RawPointerEvent::Kind::Move && m_pointerWindow == raw.window && location == m_lastLocation)
+        return; // no motion
+    m_pointerWindow = raw.window;
+    m_lastLocation = location;
+    objc::StrongRef keep = objc::StrongRef::retained(window);
     const NSRect content = Window::contentRect(window);
     const NSPoint global{content.origin.x + location.x, content.origin.y + location.y};
     if (m_bHaveGlobal)

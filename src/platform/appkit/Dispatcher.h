@@ -92,6 +92,7 @@ private:
     double m_lastClickTime = -1e9;
     NSInteger m_clickCount = 0;
     NSInteger m_pointerWindow = 0;
+    NSPoint m_lastLocation; ///< in m_pointerWindow's coordinates
     NSPoint m_lastGlobal;
     bool m_bHaveGlobal = false;
 };
