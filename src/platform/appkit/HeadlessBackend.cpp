@@ -158,12 +158,12 @@ void HeadlessBackend::resizeContent(foundation::NSInteger window, foundation::NS
 
 bool HeadlessBackend::openMenu(const std::vector<std::string>& titles)
 {
-    return Menu::openPath(Application::mainMenu(), titles) != nullptr;
+    return Menu::openPath(Application::mainMenu(), titles, true) != nullptr;
 }
 
 bool HeadlessBackend::clickMenu(const std::vector<std::string>& titles)
 {
-    return Menu::clickPath(Application::mainMenu(), titles);
+    return Menu::clickPath(Application::mainMenu(), titles, true);
 }
 
 } // namespace platform::appkit

@@ -339,13 +339,18 @@ bool Menu::performKeyEquivalent(objc::id menu, objc::id event)
     return objc::send<bool>(menu, s_sel, event);
 }
 
-objc::id Menu::openPath(objc::id menu, const std::vector<std::string>& titles)
+objc::id Menu::openPath(objc::id menu, const std::vector<std::string>& titles, bool isMenuBar)
 {
     objc::id item = nullptr;
+    bool open = !isMenuBar;
     for (const std::string& title : titles) {
         if (!menu)
             return nullptr;
-        willOpen(menu);
+        if (open)
+            willOpen(menu);
+        else
+            update(menu);
+        open = true;
         const auto& items = menuState(menu).items;
         auto it = std::find_if(items.begin(), items.end(), [&](objc::id i) { return itemState(i).title == title; });
         if (it == items.end())
@@ -356,9 +361,9 @@ objc::id Menu::openPath(objc::id menu, const std::vector<std::string>& titles)
     return item;
 }
 
-bool Menu::clickPath(objc::id menu, const std::vector<std::string>& titles)
+bool Menu::clickPath(objc::id menu, const std::vector<std::string>& titles, bool isMenuBar)
 {
-    objc::id item = openPath(menu, titles);
+    objc::id item = openPath(menu, titles, isMenuBar);
     if (!item || itemState(item).submenu || !itemState(item).bEnabled)
         return false;
     return MenuItem::performAction(item);

@@ -49,12 +49,13 @@ public:
     /// match the key-down event; its action is sent and the answer is true. Nil menu: false.
     static bool performKeyEquivalent(objc::id menu, objc::id event);
 
-    /// Opens the menus along a path of titles from `menu` (each item's submenu in turn);
-    /// answers the item the path names, or nil.
-    static objc::id openPath(objc::id menu, const std::vector<std::string>& titles);
+    /// Opens the menus along a path of titles from `menu` (each item's submenu in turn; the
+    /// starting menu too unless it is a menu bar, which is always open); answers the item the
+    /// path names, or nil.
+    static objc::id openPath(objc::id menu, const std::vector<std::string>& titles, bool isMenuBar = false);
     /// Opens the path and clicks its last item: when it is enabled and has an action, the
     /// action goes to its target and the answer is true.
-    static bool clickPath(objc::id menu, const std::vector<std::string>& titles);
+    static bool clickPath(objc::id menu, const std::vector<std::string>& titles, bool isMenuBar = false);
 };
 
 /// NSMenuItem: objects of "NSMenuItem" or a subclass. Messages: init,
