@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform::cg {
 namespace {
@@ -54,10 +55,32 @@ inline std::uint32_t overPremultiplied(std::uint32_t s, std::uint32_t d)
     return out;
 }
 
-template <typename Op>
-void spanRow(std::uint32_t* dst, const std::uint32_t* src, const std::vector<int>& columns, bool contiguous, Op op)
+// The opaque copy is the paint of every frame: sixteen pixels at a time (plain loops with a
+// tail are not vectorised at -O2), in AVX2 where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void opaqueRow(std::uint32_t* dst, const std::uint32_t* src,
+                                                                  std::size_t n)
 {
-    const std::size_t n = columns.size();
+    using V = std::uint32_t __attribute__((vector_size(32)));
+    const V alpha = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u,
+                     0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        V a, b;
+        std::memcpy(&a, src + i, sizeof a);
+        std::memcpy(&b, src + i + 8, sizeof b);
+        a |= alpha;
+        b |= alpha;
+        std::memcpy(dst + i, &a, sizeof a);
+        std::memcpy(dst + i + 8, &b, sizeof b);
+    }
+    for (; i < n; ++i)
+        dst[i] = opaque(src[i]);
+}
+
+template <typename Op>
+void spanRow(std::uint32_t* dst, const std::uint32_t* src, const std::vector<int>& columns, bool contiguous,
+             std::size_t n, Op op)
+{
     if (contiguous) {
         const std::uint32_t* s = src + columns.front();
         for (std::size_t i = 0; i < n; ++i)
@@ -138,14 +161,22 @@ void CGContext::drawImage(const CGRect& userRect, const CGImage& image)
     auto sample = [](CGFloat t, CGFloat size) {
         return std::clamp(int(std::floor(t * size)), 0, int(size) - 1);
     };
-    std::vector<int> columns(std::size_t(span.x1 - span.x0));
-    for (int px = span.x0; px < span.x1; ++px) {
+    auto column = [&](int px) {
         const CGFloat ux = (px + 0.5 - m.tx) / m.a;
-        columns[std::size_t(px - span.x0)] = sample((ux - rect.origin.x) / rect.size.width, w);
+        return sample((ux - rect.origin.x) / rect.size.width, w);
+    };
+    // One device pixel per image pixel, left to right: the columns follow each other and
+    // need no table.
+    const bool contiguous = m.a * rect.size.width == w;
+    std::vector<int> columns;
+    if (contiguous) {
+        columns.assign(1, column(span.x0));
+    } else {
+        columns.resize(std::size_t(span.x1 - span.x0));
+        for (int px = span.x0; px < span.x1; ++px)
+            columns[std::size_t(px - span.x0)] = column(px);
     }
-    bool contiguous = true;
-    for (std::size_t i = 1; i < columns.size() && contiguous; ++i)
-        contiguous = columns[i] == columns[0] + int(i);
+    const std::size_t count = std::size_t(span.x1 - span.x0);
 
     const std::uint32_t alpha = image.alphaInfo();
     const int storeHeight = m_store.height();
@@ -155,12 +186,14 @@ void CGContext::drawImage(const CGRect& userRect, const CGImage& image)
         const int imageRow = sample((maxY(rect) - uy) / rect.size.height, h);
         const std::uint32_t* src = image.row(std::size_t(imageRow));
         std::uint32_t* dst = m_store.row(storeHeight - 1 - py) + span.x0;
-        if (alpha == kCGImageAlphaNoneSkipFirst)
-            spanRow(dst, src, columns, contiguous, [](std::uint32_t s, std::uint32_t) { return opaque(s); });
+        if (alpha == kCGImageAlphaNoneSkipFirst && contiguous)
+            opaqueRow(dst, src + columns.front(), count);
+        else if (alpha == kCGImageAlphaNoneSkipFirst)
+            spanRow(dst, src, columns, contiguous, count, [](std::uint32_t s, std::uint32_t) { return opaque(s); });
         else if (alpha == kCGImageAlphaFirst)
-            spanRow(dst, src, columns, contiguous, over);
+            spanRow(dst, src, columns, contiguous, count, over);
         else
-            spanRow(dst, src, columns, contiguous, overPremultiplied);
+            spanRow(dst, src, columns, contiguous, count, overPremultiplied);
     }
 }
 
