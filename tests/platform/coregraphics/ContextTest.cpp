@@ -112,6 +112,23 @@ TEST(CGContextTest, AlphaKindsDecideHowPixelsCombine)
     }
 }
 
+TEST(CGContextTest, WideOpaqueRowsAreOpaqueToTheLastPixel)
+{
+    constexpr int w = 37; // two runs of sixteen and a tail
+    std::vector<std::uint32_t> px(w * 2);
+    for (int i = 0; i < w * 2; ++i)
+        px[std::size_t(i)] = std::uint32_t(i); // alpha 0
+    auto provider = CGDataProviderCreateWithData(px.data(), px.size() * 4);
+    CGImageRef image = CGImageCreate(w, 2, 8, 32, w * 4, nullptr, kCGBitmapByteOrder32Little | kCGImageAlphaNoneSkipFirst,
+                                     provider, nullptr, false, 0);
+    BackingStore store(w, 2, 0u);
+    CGContext context(store, 1);
+    context.drawImage({{0, 0}, {w, 2}}, *image);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(store.pixel(x, y), 0xFF000000u | std::uint32_t(y * w + x)) << x << "," << y;
+}
+
 TEST(CGContextTest, ImagesReadTheCallersMemoryInPlace)
 {
     auto px = rowPicture();
