@@ -60,13 +60,7 @@ tProcess& process()
 
 tApplicationState& state()
 {
-    static tApplicationState s_none;
-    tApplicationState* s = DETAIL::stateOf<tApplicationState>(process().app);
-    if (!s) {
-        s_none = {};
-        return s_none;
-    }
-    return *s;
+    return DETAIL::stateOrBlank<tApplicationState>(process().app);
 }
 
 void tellDelegate(const char* name)

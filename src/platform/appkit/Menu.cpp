@@ -39,26 +39,14 @@ struct tItemState {
     bool bSeparator = false;
 };
 
-template <class T>
-T& stateOf(objc::id object)
-{
-    static T s_nil;
-    T* s = DETAIL::stateOf<T>(object);
-    if (!s) {
-        s_nil = {};
-        return s_nil;
-    }
-    return *s;
-}
-
 tMenuState& menuState(objc::id menu)
 {
-    return stateOf<tMenuState>(menu);
+    return DETAIL::stateOrBlank<tMenuState>(menu);
 }
 
 tItemState& itemState(objc::id item)
 {
-    return stateOf<tItemState>(item);
+    return DETAIL::stateOrBlank<tItemState>(item);
 }
 
 std::u16string unitsOf(const cf::String* text);

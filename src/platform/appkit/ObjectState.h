@@ -36,6 +36,18 @@ T* stateOf(objc::id self)
     return *slot;
 }
 
+/// The state of `self`, or for nil and other objects a blank state that is reset on every
+/// such call, so that functions given nil read defaults and their writes go nowhere.
+template <class T>
+T& stateOrBlank(objc::id self)
+{
+    static T s_blank;
+    if (T* s = stateOf<T>(self))
+        return *s;
+    s_blank = T{};
+    return s_blank;
+}
+
 /// True when `self` already has a state (without making one).
 template <class T>
 bool hasState(objc::id self)

@@ -30,13 +30,7 @@ struct tViewState {
 
 tViewState& state(objc::id view)
 {
-    static tViewState s_nil;
-    tViewState* s = DETAIL::stateOf<tViewState>(view);
-    if (!s) {
-        s_nil = {};
-        return s_nil;
-    }
-    return *s;
+    return DETAIL::stateOrBlank<tViewState>(view);
 }
 
 objc::Class viewBase()

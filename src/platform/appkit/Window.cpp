@@ -47,13 +47,7 @@ struct tWindowState {
 
 tWindowState& state(objc::id window)
 {
-    static tWindowState s_nil;
-    tWindowState* s = DETAIL::stateOf<tWindowState>(window);
-    if (!s) {
-        s_nil = {};
-        return s_nil;
-    }
-    return *s;
+    return DETAIL::stateOrBlank<tWindowState>(window);
 }
 
 objc::Class windowBase()
