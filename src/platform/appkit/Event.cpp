@@ -3,6 +3,7 @@
 #include "platform/appkit/ClassRegistry.h"
 #include "platform/appkit/ObjectState.h"
 #include "platform/appkit/WindowRegistry.h"
+#include "platform/keyboard/ModifierFlags.h"
 #include "platform/objc/ClassTable.h"
 #include "platform/objc/NSObject.h"
 
@@ -13,12 +14,6 @@ struct tEventState {
     static constexpr const char* kIvar = "_eventState";
     EventRecord record;
 };
-
-NSUInteger& modifierState()
-{
-    static NSUInteger s_flags = 0;
-    return s_flags;
-}
 
 NSUInteger& buttonState()
 {
@@ -70,12 +65,12 @@ objc::id Event::window(objc::id event)
 
 NSUInteger Event::currentModifierFlags()
 {
-    return modifierState();
+    return keyboard::ModifierFlags::current();
 }
 
 void Event::setCurrentModifierFlags(NSUInteger flags)
 {
-    modifierState() = flags;
+    keyboard::ModifierFlags::setCurrent(std::uint32_t(flags));
 }
 
 NSUInteger Event::pressedMouseButtons()

@@ -82,7 +82,8 @@ public:
     /// The event's window, or nil when it is gone.
     static objc::id window(objc::id event);
 
-    /// The modifier keys held now (class method modifierFlags), as the last input left them.
+    /// The modifier keys held now (class method modifierFlags), as the last input left them;
+    /// the same store as keyboard::ModifierFlags::current.
     static NSUInteger currentModifierFlags();
     static void setCurrentModifierFlags(NSUInteger flags);
     /// The mouse buttons held now, bit n for button n (class method pressedMouseButtons).

@@ -11,13 +11,13 @@
 
 namespace platform::appkit {
 
-/// The modifier keys a Linux display reports with raw input.
+/// The modifier keys a Linux display reports with raw input: the X11 core state bits.
 namespace RawModifier {
-inline constexpr unsigned Shift = 1, CapsLock = 2, Ctrl = 4, Alt = 8, Super = 16;
+inline constexpr unsigned Shift = 1u << 0, CapsLock = 1u << 1, Ctrl = 1u << 2, Alt = 1u << 3, Super = 1u << 6;
 } // namespace RawModifier
 
-/// The event modifier bits for Linux modifiers: Ctrl gives Command (so Ctrl+Q quits as Linux
-/// users expect), Super gives Control, Alt gives Option.
+/// The event modifier bits for Linux modifiers (keyboard::ModifierFlags::fromX11State): Ctrl
+/// gives Command (so Ctrl+Q quits as Linux users expect), Super gives Control, Alt gives Option.
 foundation::NSUInteger modifierFlagsFromRaw(unsigned rawModifiers);
 
 /// A key as key events carry it.
@@ -39,10 +39,21 @@ public:
                                                                   unsigned rawModifiers) const = 0;
 };
 
-/// The installed mapper, or null.
+/// The installed mapper; without one, a LayoutKeyboardMapper.
 const KeyboardMapper* keyboardMapper();
 /// Installs a mapper; returns the previous one.
 std::unique_ptr<KeyboardMapper> setKeyboardMapper(std::unique_ptr<KeyboardMapper> mapper);
+
+/// The mapper over the keyboard-layout seam: the key code from the key name
+/// (keyboard::MacVirtualKeys), the characters of editing and function keys by their
+/// position, the others from the user's layout (the key's first level; Shift upper-cases a
+/// single letter, the layout gives no other levels). A display that knows the characters of
+/// a key press (X11's lookup) should install a mapper of its own.
+class LayoutKeyboardMapper final : public KeyboardMapper {
+public:
+    [[nodiscard]] std::optional<KeyTranslation> translate(std::string_view keyName,
+                                                          unsigned rawModifiers) const override;
+};
 
 /// A mapper from a fixed table: per key its code, its plain and shifted characters (empty
 /// for a dead key) and whether it is a modifier key. Super (Control) turns a letter into its

@@ -152,3 +152,46 @@ TEST(FilePanelTest, RunModalAnswersAsScriptedAndRecordsThePanel)
 
 } // namespace
 } // namespace appkit_test
+
+#include "platform/keyboard/FakeKeyLayout.h"
+
+namespace appkit_test {
+namespace {
+
+TEST(LayoutKeyboardMapperTest, KeysComeFromTheLayoutSeam)
+{
+    auto previous = keyboard::setKeyLayoutSource(
+        [] { return std::make_unique<keyboard::FakeKeyLayout>(keyboard::FakeKeyLayout::germanStyle()); });
+    const LayoutKeyboardMapper mapper;
+    struct Case {
+        const char* name;
+        unsigned modifiers;
+        std::uint16_t keyCode;
+        std::u16string characters, ignoring;
+        bool modifierKey;
+    };
+    const Case cases[] = {
+        {"AC01", 0, 0, u"a", u"a", false},
+        {"AC01", RawModifier::Shift, 0, u"A", u"A", false},
+        {"AC01", RawModifier::Super, 0, u"\x01", u"a", false},
+        {"AD06", 0, 16, u"z", u"z", false},           // Y and Z exchanged
+        {"AE11", 0, 27, u"\u00DF", u"\u00DF", false}, // the sharp s right of 0
+        {"TAB", RawModifier::Shift, 48, u"\x19", u"\x19", false},
+        {"FK05", 0, 96, u"\uF708", u"\uF708", false},
+        {"LFSH", RawModifier::Shift, 56, u"", u"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto key = mapper.translate(c.name, c.modifiers);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->keyCode, c.keyCode);
+        EXPECT_EQ(key->characters, c.characters);
+        EXPECT_EQ(key->charactersIgnoringModifiers, c.ignoring);
+        EXPECT_EQ(key->bModifierKey, c.modifierKey);
+    }
+    EXPECT_FALSE(mapper.translate("NOPE", 0));
+    keyboard::setKeyLayoutSource(previous);
+}
+
+} // namespace
+} // namespace appkit_test
