@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pxl/LazyPicture.h"
+
 #include "gp/Point.h"
 #include "gp/symbol.h"
 
@@ -15,7 +17,7 @@ namespace Qor::PXL {
 
 /// What a declaration holds: nothing, or one of the value kinds a sheet can produce.
 using PropertyValue = std::variant<std::monostate, float, std::uint32_t, std::int32_t, bool, std::string,
-                                   const UIA::Font*, GP::Point>;
+                                   const UIA::Font*, GP::Point, LazyPicture>;
 
 /// One stored declaration: a value, the property's name and the unit it was written with.
 struct Property {
