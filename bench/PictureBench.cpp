@@ -135,4 +135,46 @@ void BM_FillTranslucent(benchmark::State& state)
 }
 BENCHMARK(BM_FillTranslucent);
 
+// A line whose ends lie 10^9 pixels outside the picture costs what its visible part costs: each
+// pair below draws the same 627 visible pixels, once from far off and once from the edges.
+constexpr int s_far = 1000000000;
+
+std::size_t changedPixels(const Picture& p, std::uint32_t background)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s_pixels; ++i)
+        n += p.getData()[i] != background;
+    return n;
+}
+
+void linePair(benchmark::State& state, bool far, bool antiAliased)
+{
+    const auto hold = makePicture(0xFFFFFFFF, false);
+    Picture& p = *hold;
+    const auto draw = [&] {
+        if (antiAliased)
+            p.drawLineAA(far ? -float(s_far) : 0.f, 100.5f, far ? float(s_far) : float(s_w), 100.5f, 0xFF000000);
+        else
+            p.drawLine(far ? -s_far : 0, 100, far ? s_far : s_w, far ? 101 : 100, 0xFF000000);
+    };
+    draw();
+    if (changedPixels(p, 0xFFFFFFFF) != (antiAliased ? 2u : 1u) * s_w)
+        state.SkipWithError("line wrong");
+    for (auto _ : state) {
+        draw();
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns/px"] = benchmark::Counter(double(state.iterations()) * s_w,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_LineVisible(benchmark::State& state) { linePair(state, false, false); }
+void BM_LineFarOff(benchmark::State& state) { linePair(state, true, false); }
+void BM_LineAAVisible(benchmark::State& state) { linePair(state, false, true); }
+void BM_LineAAFarOff(benchmark::State& state) { linePair(state, true, true); }
+BENCHMARK(BM_LineVisible);
+BENCHMARK(BM_LineFarOff);
+BENCHMARK(BM_LineAAVisible);
+BENCHMARK(BM_LineAAFarOff);
+
 } // namespace

@@ -1,7 +1,11 @@
 #include "uia/resources/FreeType.h"
 
+#include "gp/DebugTrace.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include <string>
 
 namespace Qor::UIA::DETAIL {
 
@@ -13,6 +17,24 @@ FTLibraryPtr initLibrary()
     if (FT_Init_FreeType(&library) != 0)
         return {};
     return FTLibraryPtr(library, [](FT_Library l) { FT_Done_FreeType(l); });
+}
+
+/// FreeType's own text for an error code.
+const char* freeTypeMessage(FT_Error error)
+{
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {e, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}};
+    static const struct {
+        int code;
+        const char* text;
+    } s_messages[] =
+#include FT_ERRORS_H
+    for (const auto& m : s_messages)
+        if (m.code == error && m.text)
+            return m.text;
+    return "unknown error";
 }
 
 } // namespace
@@ -48,8 +70,13 @@ std::shared_ptr<FTRenderCache> FreeType::generateFontFace(FTFontData& font, Face
             return live;
         font.faces.erase(it);
     }
-    // A size of 0 or less would reach FreeType as a huge unsigned size.
-    if (!m_library || key.first <= 0 || font.bytes->empty())
+    // A size of 0 or less would reach FreeType as a huge unsigned size. A huge size comes from a
+    // style sheet and would cost seconds and hundreds of megabytes per glyph.
+    if (key.first > s_maxPixelSize)
+        GP::DebugTrace::printLine(nullptr, "font: pixel size " + std::to_string(key.first) + " refused (" +
+                                               freeTypeMessage(FT_Err_Invalid_Pixel_Size) + ", at most " +
+                                               std::to_string(s_maxPixelSize) + ")");
+    if (!m_library || key.first <= 0 || key.first > s_maxPixelSize || font.bytes->empty())
         return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(m_library.get(), font.bytes->data(), FT_Long(font.bytes->size()), 0, &face) != 0)

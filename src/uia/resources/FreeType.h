@@ -33,6 +33,9 @@ struct FTFontData {
 /// The font engine object: the FreeType library and every font file loaded so far.
 class FreeType {
 public:
+    /// The largest pixel size a render cache is made for; a larger one is refused with a message.
+    static constexpr int s_maxPixelSize = 1000;
+
     FreeType();
     FreeType(const FreeType&) = delete;
     FreeType& operator=(const FreeType&) = delete;
@@ -40,7 +43,7 @@ public:
 
     /// The shared render cache of the key's font at (pixel size, hinting), made when none is
     /// alive; null when the font is unknown and `bytes` is empty, when FreeType refuses the
-    /// bytes, or when the pixel size is not positive. The first bytes given for a key stay.
+    /// bytes, or when the pixel size is not within 1 to `s_maxPixelSize`. The first bytes given for a key stay.
     [[nodiscard]] std::shared_ptr<FTRenderCache> createRenderCache(const FontKey& key, FaceKey face,
                                                                    const std::vector<std::uint8_t>& bytes);
     /// The key's font data, inserted with these bytes when the key is new.

@@ -271,48 +271,57 @@ void Picture::copyAreaUC(int dx, int dy, int w, int h, const Picture& src, int s
 
 void Picture::drawLineUC(int x0, int y0, int x1, int y1, std::uint32_t colour) noexcept
 {
-    PICTURE_DETAIL::stepBresenham(x0, y0, x1, y1, [&](int x, int y) {
-        setPixelUC(x, y, colour);
-        return true;
-    });
+    PICTURE_DETAIL::drawLineBresenham(*this, x0, y0, x1, y1, colour, getPictureArea());
 }
 
 void Picture::drawLine(int x0, int y0, int x1, int y1, std::uint32_t colour) noexcept
 {
-    const Rect b = getDrawBounds();
-    if (b.isEmpty())
-        return;
-    if (b.contains(Point{x0, y0}) && b.contains(Point{x1, y1}))
-        return drawLineUC(x0, y0, x1, y1, colour);
-    if ((x0 < b.left && x1 < b.left) || (x0 >= b.right && x1 >= b.right) || (y0 < b.top && y1 < b.top) ||
-        (y0 >= b.bottom && y1 >= b.bottom))
-        return;
-    PICTURE_DETAIL::drawLineBresenham(*this, x0, y0, x1, y1, colour, b);
+    PICTURE_DETAIL::drawLineBresenham(*this, x0, y0, x1, y1, colour, getDrawBounds());
 }
 
 void PICTURE_DETAIL::drawLineBresenham(Picture& picture, int x0, int y0, int x1, int y1, std::uint32_t colour,
                                        const Rect& bounds) noexcept
 {
-    bool entered = false;
-    stepBresenham(x0, y0, x1, y1, [&](int x, int y) {
-        if (!bounds.contains(Point{x, y}))
-            return !entered; // a straight line does not come back once it has left
-        entered = true;
-        picture.setPixelUC(x, y, colour);
+    if (bounds.isEmpty())
+        return;
+    const BresenhamLine line(x0, y0, x1, y1);
+    const bool x = line.xMajor;
+    // Both coordinates move one way only, so the line is inside from the first pixel where both
+    // have reached the bounds until one of them leaves.
+    const std::int64_t majorLow = x ? bounds.left : bounds.top, majorHigh = x ? bounds.right : bounds.bottom;
+    const std::int64_t minorLow = x ? bounds.top : bounds.left, minorHigh = x ? bounds.bottom : bounds.right;
+    const std::int64_t majorToGo = line.majorStep > 0 ? majorLow - line.major0 : line.major0 - (majorHigh - 1);
+    const std::int64_t minorToGo = line.minorStep > 0 ? minorLow - line.minor0 : line.minor0 - (minorHigh - 1);
+    std::int64_t first = std::max<std::int64_t>(majorToGo, 0);
+    if (minorToGo > 0) {
+        if (line.minorLength == 0)
+            return;
+        first = std::max(first, line.firstReaching(minorToGo));
+    }
+    line.step(first, [&](int px, int py) {
+        if (!bounds.contains(Point{px, py}))
+            return false;
+        picture.setPixelUC(px, py, colour);
         return true;
     });
 }
 
 void Picture::drawLineAA(float x0, float y0, float x1, float y1, std::uint32_t colour) noexcept
 {
+    // Refused before any conversion to an integer could overflow; NaN fails the test too.
+    for (const float v : {x0, y0, x1, y1})
+        if (!(std::fabs(v) <= s_maxLineCoordinate))
+            return;
     const Rect bounds = getDrawBounds();
     if (bounds.isEmpty())
         return;
     if (m_clipActive) {
-        const float minX = std::min(x0, x1);
-        const float minY = std::min(y0, y1);
-        const Rect box{int(minX), int(minY), int(minX + std::fabs(x1 - x0) + 1), int(minY + std::fabs(y1 - y0) + 1)};
-        if (!box.intersects(m_clip))
+        const double minX = std::min(x0, x1);
+        const double minY = std::min(y0, y1);
+        const auto left = std::int64_t(minX), top = std::int64_t(minY);
+        const auto right = std::int64_t(minX + std::fabs(double(x1) - x0) + 1);
+        const auto bottom = std::int64_t(minY + std::fabs(double(y1) - y0) + 1);
+        if (left >= m_clip.right || m_clip.left >= right || top >= m_clip.bottom || m_clip.top >= bottom)
             return;
     }
     const std::uint32_t a = PictureSCALAR::alphaOf(colour);
@@ -331,8 +340,23 @@ void Picture::drawLineAA(float x0, float y0, float x1, float y1, std::uint32_t c
     }
     if (dm == 0)
         return;
+    // The minor coordinate scaled by t is w = p * t + f; held as p and f, as w itself may not fit
+    // 64 bits far from the origin. |u| <= t, so one step moves p by at most one.
     const std::int64_t t = dm;
     const std::int64_t u = dc;
+    using PICTURE_DETAIL::Int128;
+    struct Minor {
+        std::int64_t p, f;
+    };
+    const auto split = [t](Int128 w) {
+        Int128 p = w / t;
+        Int128 f = w % t;
+        if (f < 0) {
+            f += t;
+            --p;
+        }
+        return Minor{std::int64_t(p), std::int64_t(f)};
+    };
 
     const auto plot = [&](std::int64_t minor, std::int64_t major, std::int64_t alpha) {
         const std::int64_t px = steep ? minor : major;
@@ -341,35 +365,42 @@ void Picture::drawLineAA(float x0, float y0, float x1, float y1, std::uint32_t c
             return;
         storePixel(int(px), int(py), (std::uint32_t(std::clamp<std::int64_t>(alpha, 0, 255)) << 24) | rgb);
     };
-    const auto drawPair = [&](std::int64_t i, std::int64_t w, double weight) {
-        std::int64_t p = w / t;
-        std::int64_t f = w % t;
-        if (f < 0) {
-            f += t;
-            --p;
-        }
-        std::int64_t a1 = std::int64_t(a) * (t - f) / t;
-        std::int64_t a2 = std::int64_t(a) * f / t;
+    const auto drawPair = [&](std::int64_t i, Minor m, double weight) {
+        std::int64_t a1 = std::int64_t(a) * (t - m.f) / t;
+        std::int64_t a2 = std::int64_t(a) * m.f / t;
         if (weight < 1.0) {
             a1 = std::int64_t(double(a1) * weight);
             a2 = std::int64_t(double(a2) * weight);
         }
-        plot(p, i, a1);
-        plot(p + 1, i, a2);
+        plot(m.p, i, a1);
+        plot(m.p + 1, i, a2);
     };
     const auto frac = [](double v) { return v - std::floor(v); };
 
     const auto i0 = std::int64_t(std::trunc(m0 + 0.5));
     const auto iEnd = std::int64_t(std::trunc(m1 + 0.5));
-    std::int64_t w = std::int64_t(std::trunc((double(i0) - m0) * double(u) + c0 * double(t)));
-    drawPair(i0, w, 1.0 - frac(m0 + 0.5));
-    for (std::int64_t i = i0 + 1; i < iEnd; ++i) {
-        w += u;
-        drawPair(i, w, 1.0);
+    const auto w0 = Int128(std::trunc((double(i0) - m0) * double(u) + c0 * double(t)));
+    drawPair(i0, split(w0), 1.0 - frac(m0 + 0.5));
+    // Only the positions between the end points that lie inside the bounds are stepped.
+    const std::int64_t majorLow = steep ? bounds.top : bounds.left;
+    const std::int64_t majorHigh = steep ? bounds.bottom : bounds.right;
+    const std::int64_t from = std::max(i0 + 1, majorLow);
+    const std::int64_t to = std::min(iEnd, majorHigh);
+    if (from < to) {
+        Minor m = split(w0 + Int128(from - i0) * u);
+        for (std::int64_t i = from; i < to; ++i) {
+            drawPair(i, m, 1.0);
+            m.f += u;
+            if (m.f >= t) {
+                m.f -= t;
+                ++m.p;
+            } else if (m.f < 0) {
+                m.f += t;
+                --m.p;
+            }
+        }
     }
-    if (iEnd > i0)
-        w += u;
-    drawPair(iEnd, w, frac(m1 + 0.5));
+    drawPair(iEnd, split(w0 + Int128(iEnd - i0) * u), frac(m1 + 0.5));
 }
 
 } // namespace Qor::UIA

@@ -24,6 +24,8 @@ public:
     /// Largest side and largest buffer a picture may have.
     static constexpr std::int32_t s_maxSide = 16384;
     static constexpr std::uint64_t s_maxBytes = 256u << 20;
+    /// Anti-aliased lines with a coordinate beyond this (or not a number) draw nothing.
+    static constexpr float s_maxLineCoordinate = 2147483648.f;
     /// Whether a w x h picture keeps within both caps; in 64 bits, as sizes come from file headers.
     static constexpr bool fitsCaps(std::uint64_t w, std::uint64_t h) noexcept
     {

@@ -7,8 +7,10 @@
 #include <boost/gil/extension/numeric/sampler.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <limits>
+#include <optional>
+#include <vector>
 
 namespace Qor::UIA {
 
@@ -40,43 +42,96 @@ void resize_via_gil_nearest(const std::uint8_t* src, std::size_t w, std::size_t 
     gil::resample_subimage(srcView, dstView, 0.0, 0.0, double(w), double(h), 0.0, gil::nearest_neighbor_sampler());
 }
 
-void resizeBilinear(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
-                    std::size_t h2)
+namespace {
+
+/// A destination index's source indices along one axis and their weights, which sum to 1.
+struct Tap {
+    std::size_t index;
+    float weight;
+};
+using AxisTaps = std::vector<std::vector<Tap>>;
+
+AxisTaps axisTaps(std::size_t dn, std::size_t sn)
+{
+    AxisTaps taps(dn);
+    const double ratio = double(sn) / double(dn);
+    for (std::size_t d = 0; d < dn; ++d) {
+        if (ratio <= 2.0) {
+            // Two taps, pixel centres onto pixel centres, edges clamped.
+            const double pos = std::clamp((double(d) + 0.5) * ratio - 0.5, 0.0, double(sn - 1));
+            const auto i0 = std::size_t(pos);
+            const auto f = float(pos - double(i0));
+            taps[d] = {{i0, 1.f - f}, {std::min(i0 + 1, sn - 1), f}};
+            continue;
+        }
+        // Shrinking further: every source pixel under the destination pixel counts by the part
+        // it covers, so a thin line never falls between two taps.
+        const double lo = double(d) * ratio;
+        const double hi = std::min(double(d + 1) * ratio, double(sn));
+        for (auto s = std::size_t(lo); double(s) < hi; ++s) {
+            const double cover = std::min(hi, double(s + 1)) - std::max(lo, double(s));
+            if (cover > 0)
+                taps[d].push_back({s, float(cover / ratio)});
+        }
+    }
+    return taps;
+}
+
+/// Colour channels weighted by alpha: a, r·a, g·a, b·a, all on the 0..255 scale.
+struct Premultiplied {
+    float a = 0, r = 0, g = 0, b = 0;
+
+    static Premultiplied of(std::uint32_t word)
+    {
+        const float a = float(word >> 24);
+        const float k = a / 255.f;
+        return {a, float((word >> 16) & 0xFF) * k, float((word >> 8) & 0xFF) * k, float(word & 0xFF) * k};
+    }
+    void add(const Premultiplied& p, float w)
+    {
+        a += p.a * w;
+        r += p.r * w;
+        g += p.g * w;
+        b += p.b * w;
+    }
+    [[nodiscard]] std::uint32_t word() const
+    {
+        const long alpha = std::clamp(std::lround(a), 0L, 255L);
+        if (alpha == 0)
+            return 0;
+        const float k = 255.f / a;
+        const auto channel = [k](float c) { return std::uint32_t(std::clamp(std::lround(c * k), 0L, 255L)); };
+        return std::uint32_t(alpha) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+    }
+};
+
+} // namespace
+
+void resizeSmooth(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
+                  std::size_t h2)
 {
     if (w == 0 || h == 0 || w2 == 0 || h2 == 0)
         return;
-    // Pixel centres map onto pixel centres; weights in 1/256 steps, edges clamped.
-    struct Tap {
-        std::size_t i0, i1;
-        std::uint32_t f; // weight of i1, 0..256
-    };
-    const auto taps = [](std::size_t dn, std::size_t sn) {
-        std::vector<Tap> t(dn);
-        const double ratio = double(sn) / double(dn);
-        for (std::size_t d = 0; d < dn; ++d) {
-            const double pos = std::clamp((double(d) + 0.5) * ratio - 0.5, 0.0, double(sn - 1));
-            const auto i0 = std::size_t(pos);
-            t[d] = {i0, std::min(i0 + 1, sn - 1), std::uint32_t(std::lround((pos - double(i0)) * 256.0))};
-        }
-        return t;
-    };
-    const std::vector<Tap> xs = taps(w2, w);
-    const std::vector<Tap> ys = taps(h2, h);
-    const auto lerp = [](std::uint32_t a, std::uint32_t b, std::uint32_t f) {
-        std::uint32_t out = 0;
-        for (unsigned shift = 0; shift < 32; shift += 8) {
-            const std::uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-            out |= ((ca * (256 - f) + cb * f + 128) >> 8) << shift;
-        }
-        return out;
-    };
+    // Interpolating straight colours would pull transparent neighbours' colour (often black)
+    // into the edge of a shape; weighting by alpha keeps the edge its own colour.
+    const AxisTaps xs = axisTaps(w2, w);
+    const AxisTaps ys = axisTaps(h2, h);
+    // Row by row, so the working memory is one destination row whatever the picture's size; a
+    // source row is resampled again for each destination row that uses it.
+    std::vector<Premultiplied> sum(w2);
     for (std::size_t y = 0; y < h2; ++y) {
-        const std::uint32_t* r0 = src + ys[y].i0 * w;
-        const std::uint32_t* r1 = src + ys[y].i1 * w;
-        for (std::size_t x = 0; x < w2; ++x) {
-            const Tap& t = xs[x];
-            dst[y * w2 + x] = lerp(lerp(r0[t.i0], r0[t.i1], t.f), lerp(r1[t.i0], r1[t.i1], t.f), ys[y].f);
+        std::fill(sum.begin(), sum.end(), Premultiplied{});
+        for (const Tap& ty : ys[y]) {
+            const std::uint32_t* in = src + ty.index * w;
+            for (std::size_t x = 0; x < w2; ++x) {
+                Premultiplied across;
+                for (const Tap& tx : xs[x])
+                    across.add(Premultiplied::of(in[tx.index]), tx.weight);
+                sum[x].add(across, ty.weight);
+            }
         }
+        for (std::size_t x = 0; x < w2; ++x)
+            dst[y * w2 + x] = sum[x].word();
     }
 }
 
@@ -84,37 +139,39 @@ std::unique_ptr<Picture> Picture::cloneAndScale(float scale, Sampling sampling) 
 {
     auto clone = std::make_unique<Picture>();
     static_cast<PictureProperties&>(*clone) = *this;
-    const auto scaled = [scale](int v) -> long {
-        const double s = double(v) * double(scale);
-        if (!std::isfinite(s) || std::fabs(s) > double(std::numeric_limits<int>::max()))
-            return -1;
-        return std::lround(s);
-    };
     if (!std::isfinite(scale) || scale <= 0.f)
         return clone;
-    const long w2 = scaled(m_width), h2 = scaled(m_height);
-    if (w2 < 0 || h2 < 0 || !fitsCaps(std::uint64_t(w2), std::uint64_t(h2)))
+    // In float, as the sizes are specified: 5 x 0.7f is 3.5f and rounds to 4.
+    const auto scaled = [scale](int v) -> std::optional<int> {
+        const float s = float(v) * scale;
+        if (!(std::fabs(s) < 2147483648.f))
+            return std::nullopt;
+        return int(std::lroundf(s));
+    };
+    const std::optional<int> w2 = scaled(m_width), h2 = scaled(m_height);
+    if (!w2 || !h2 || !fitsCaps(std::uint64_t(*w2), std::uint64_t(*h2)))
         return clone;
-    clone->setFixedTop(int(scaled(getFixedTop())));
-    clone->setFixedBottom(int(scaled(getFixedBottom())));
-    clone->setFixedLeft(int(scaled(getFixedLeft())));
-    clone->setFixedRight(int(scaled(getFixedRight())));
-    if (w2 * h2 > 0) {
-        clone->setSize(int(w2), int(h2), true);
+    const auto margin = [&scaled](int v) { return scaled(v).value_or(v < 0 ? INT_MIN : INT_MAX); };
+    clone->setFixedTop(margin(getFixedTop()));
+    clone->setFixedBottom(margin(getFixedBottom()));
+    clone->setFixedLeft(margin(getFixedLeft()));
+    clone->setFixedRight(margin(getFixedRight()));
+    if (*w2 > 0 && *h2 > 0) {
+        clone->setSize(*w2, *h2, true);
     } else {
-        clone->m_width = int(w2);
-        clone->m_height = int(h2);
+        clone->m_width = *w2;
+        clone->m_height = *h2;
         clone->resetClipRect();
     }
-    if (!m_data || w2 * h2 == 0)
+    if (!m_data || *w2 == 0 || *h2 == 0)
         return clone;
     if (sampling == eSamplingSmooth)
-        resizeBilinear(m_data, std::size_t(m_width), std::size_t(m_height), clone->m_data, std::size_t(w2),
-                       std::size_t(h2));
+        resizeSmooth(m_data, std::size_t(m_width), std::size_t(m_height), clone->m_data, std::size_t(*w2),
+                     std::size_t(*h2));
     else
         resize_via_gil_nearest(reinterpret_cast<const std::uint8_t*>(m_data), std::size_t(m_width),
                                std::size_t(m_height), reinterpret_cast<std::uint8_t*>(clone->m_data),
-                               std::size_t(w2), std::size_t(h2));
+                               std::size_t(*w2), std::size_t(*h2));
     return clone;
 }
 

@@ -10,8 +10,10 @@ namespace Qor::UIA {
 void resize_via_gil_nearest(const std::uint8_t* src, std::size_t w, std::size_t h, std::uint8_t* dst,
                             std::size_t w2, std::size_t h2);
 
-/// Bilinear resampling of 32-bit pixels, the four 8-bit channels alike, whole onto whole.
-void resizeBilinear(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
-                    std::size_t h2);
+/// Smooth resampling of colour words, whole onto whole, weighted by alpha: bilinear down to half
+/// the size, an average over each destination pixel's source area below that. A destination
+/// pixel left with alpha 0 is 0.
+void resizeSmooth(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
+                  std::size_t h2);
 
 } // namespace Qor::UIA

@@ -119,6 +119,56 @@ TEST(FontRender, MultilineRestoresOriginAndClipAndKeepsInsideRect)
     EXPECT_TRUE(drawn);
 }
 
+// Where the first baseline lies for each vertical alignment: the text must be exactly its
+// glyphs drawn there, one line below the other.
+TEST(FontRender, FirstBaselineOfEachVerticalAlignment)
+{
+    FontEngine engine;
+    const auto font = makeDejaVu(engine, 12);
+    DETAIL::FTRenderCache* cache = font->getRenderCache();
+    ASSERT_TRUE(cache);
+    const int ascent = cache->getAscent(), lineHeight = cache->getLineHeight();
+    const int spacing = 3, block = 2 * lineHeight + spacing;
+    const GP::Rect r{4, 6, 60, 50};
+    const GP::Rect small{4, 20, 60, 40}; // less than the two lines: the remainder is negative and odd
+    ASSERT_EQ((small.height() - block) % 2 != 0, true);
+    const struct {
+        const char* what;
+        std::uint32_t alignment;
+        GP::Rect rect;
+        int baseline;
+    } cases[] = {
+        {"bottom", Font::eBottom, r, r.bottom + ascent - block},
+        {"top", Font::eTop, r, r.top + ascent},
+        {"centred", 0, r, r.top + ascent + (r.height() - block) / 2},
+        {"centred, too small", 0, small, small.top + ascent + (small.height() - block) / 2},
+        {"bottom, too small", Font::eBottom, small, small.bottom + ascent - block},
+    };
+    for (const auto& c : cases) {
+        const GP::Rect rect = c.rect;
+        Picture text, glyphs;
+        for (Picture* p : {&text, &glyphs}) {
+            ASSERT_TRUE(p->setSize(64, 56));
+            p->clear(0xFFFFFFFFu);
+        }
+        font->renderTextMultiline(text, rect, "H\nH", 0xFF000000u,
+                                  static_cast<Font::eAlignment>(c.alignment | Font::eLeft), spacing);
+        glyphs.setClipRect(rect);
+        const DETAIL::FTCharBitmap* h = cache->getCharBitmap('H');
+        ASSERT_TRUE(h);
+        font->renderChar(glyphs, rect.left, c.baseline, *h, 0xFF000000u);
+        // A line whose baseline lies below the rectangle is not drawn, even where it would show.
+        if (const int second = c.baseline + lineHeight + spacing; second <= rect.bottom)
+            font->renderChar(glyphs, rect.left, second, *h, 0xFF000000u);
+        int inked = 0;
+        for (int i = 0; i < 64 * 56; ++i) {
+            ASSERT_EQ(text.getData()[i], glyphs.getData()[i]) << c.what << " at " << i % 64 << "," << i / 64;
+            inked += glyphs.getData()[i] != 0xFFFFFFFFu;
+        }
+        EXPECT_GT(inked, 10) << c.what;
+    }
+}
+
 /// Pictures written as top-down 32-bit run-length TGA files, which the picture readers read back.
 void writeTga(const Picture& picture, const std::string& path)
 {

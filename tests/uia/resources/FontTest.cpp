@@ -1,10 +1,13 @@
 #include "uia/resources/FontTestSupport.h"
 
+#include "gp/DebugTrace.h"
 #include "uia/resources/Picture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace Qor::UIA {
 namespace {
@@ -157,6 +160,56 @@ TEST(Font, SizeOfZeroOrLessIsRefused)
         EXPECT_EQ(font->getRenderCache(), nullptr);
         font->setBackingScaleFactor(2.0f);
         EXPECT_EQ(font->getRenderCache(), nullptr);
+    }
+}
+
+/// What the font code writes to the trace stream while `f` runs.
+template <class F>
+std::string traced(F&& f)
+{
+    std::FILE* file = std::tmpfile();
+    GP::DebugTrace::s_fErr = file;
+    f();
+    GP::DebugTrace::s_fErr = nullptr;
+    std::string text(4096, '\0');
+    std::rewind(file);
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    return text;
+}
+
+// Sizes come from style sheets; a huge one must not render glyphs of hundreds of megabytes.
+TEST(Font, SizeAboveTheMaximumIsRefusedWithAMessage)
+{
+    FontEngine engine;
+    const struct {
+        int size;
+        float scale;
+        bool made;
+    } cases[] = {
+        {DETAIL::FreeType::s_maxPixelSize, 1.f, true},
+        {DETAIL::FreeType::s_maxPixelSize + 1, 1.f, false},
+        {100000, 1.f, false},
+        {500, 2.f, true},
+        {500, 2.5f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " at " + std::to_string(c.scale));
+        std::unique_ptr<Font> font;
+        const std::string message = traced([&] {
+            font = makeDejaVu(engine, c.size, 0, "big" + std::to_string(c.size));
+            font->setBackingScaleFactor(c.scale);
+        });
+        EXPECT_EQ(font->getRenderCache() != nullptr, c.made);
+        if (c.made) {
+            EXPECT_EQ(message, "");
+            EXPECT_GT(font->getStringWidth("W", -1), c.size / 2);
+            continue;
+        }
+        const int refused = int(std::lroundf(float(c.size) * c.scale));
+        EXPECT_EQ(message, "font: pixel size " + std::to_string(refused) + " refused (invalid pixel size, at most 1000)\n");
+        EXPECT_EQ(font->getStringWidth("W", -1), 0);
+        EXPECT_EQ(font->getCharHeight(), 10);
     }
 }
 

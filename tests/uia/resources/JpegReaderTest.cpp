@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdio> // before jpeglib.h
 #include <fstream>
+#include <jpeglib.h>
 #include <unistd.h>
 
 namespace Qor::UIA {
@@ -92,6 +94,57 @@ TEST(JpegReader, EmbeddedProfileConvertsToSrgbAsLcmsDoes)
             largest = std::max(largest, channelDistance(managed.pixels[i], plain.pixels[i]));
         EXPECT_GT(largest, 40) << "the profile should move the colours";
     }
+}
+
+/// The file's samples as libjpeg hands them over, without any colour conversion.
+Bytes rawSamples(const Bytes& file)
+{
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr error{};
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    const std::size_t stride = std::size_t(cinfo.output_width) * std::size_t(cinfo.output_components);
+    Bytes samples(stride * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = samples.data() + stride * cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return samples;
+}
+
+TEST(JpegReader, EmbeddedCmykProfileConvertsTheInvertedInks)
+{
+    const Bytes file = fixture("cmyk-profile.jpg");
+    const Decoded managed = decode(eFormat::eJpeg, file);
+    ASSERT_TRUE(managed.ok);
+    ASSERT_EQ(managed.width, kJpegWidth);
+
+    // The file carries an Adobe marker: its samples are inverted ink amounts.
+    const Bytes samples = rawSamples(file);
+    ASSERT_EQ(samples.size(), managed.pixels.size() * 4);
+    const Bytes icc = fixture("cmyk.icc");
+    cmsHPROFILE in = cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size()));
+    cmsHPROFILE out = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(in, TYPE_CMYK_8_REV, out, TYPE_BGRA_8, INTENT_PERCEPTUAL, 0);
+    ASSERT_TRUE(t);
+    std::vector<std::uint32_t> expected(managed.pixels.size(), 0xFFFFFFFFu);
+    cmsDoTransform(t, samples.data(), expected.data(), static_cast<cmsUInt32Number>(expected.size()));
+    cmsDeleteTransform(t);
+    cmsCloseProfile(out);
+    cmsCloseProfile(in);
+    EXPECT_EQ(managed.pixels, expected);
+
+    const Decoded plain = decode(eFormat::eJpeg, fixture("cmyk.jpg"));
+    ASSERT_TRUE(plain.ok);
+    int largest = 0;
+    for (std::size_t i = 0; i < plain.pixels.size(); ++i)
+        largest = std::max(largest, channelDistance(managed.pixels[i], plain.pixels[i]));
+    EXPECT_GT(largest, 40) << "the profile should move the colours";
 }
 
 TEST(JpegReader, BrokenChunkSequenceDecodesWithoutProfile)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <random>
 #include <string>
@@ -296,3 +297,173 @@ TEST(PictureLines, AntiAliasedHorizontalLineCoversItsRow)
 }
 
 } // namespace
+
+namespace {
+
+/// The textbook Bresenham loop, pixel by pixel from the first end point; end point excluded.
+std::vector<Point> textbookLine(int x0, int y0, int x1, int y1)
+{
+    std::vector<Point> pixels;
+    const int dx = x1 - x0, dy = y1 - y0;
+    const int sx = dx >= 0 ? 1 : -1, sy = dy >= 0 ? 1 : -1;
+    const int ax = std::abs(dx), ay = std::abs(dy);
+    if (2 * ax > 2 * ay) {
+        pixels.push_back({x0, y0});
+        int y = y0, err = 2 * ay - ax;
+        for (int x = x0 + sx; x != x1; x += sx) {
+            if (err >= 0) {
+                y += sy;
+                err -= 2 * ax;
+            }
+            err += 2 * ay;
+            pixels.push_back({x, y});
+        }
+    } else if (dy != 0) {
+        pixels.push_back({x0, y0});
+        int x = x0, err = 2 * ax - ay;
+        for (int y = y0 + sy; y != y1; y += sy) {
+            if (err >= 0) {
+                x += sx;
+                err -= 2 * ay;
+            }
+            err += 2 * ax;
+            pixels.push_back({x, y});
+        }
+    }
+    return pixels;
+}
+
+} // namespace
+
+// Long lines start stepping where they enter the bounds; the pixels must be those of the loop
+// that walks the whole line.
+TEST_F(PictureClip, LongLinesMatchTheTextbookLoop)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> far(-3000, 3000);
+    std::uniform_int_distribution<int> near(-4, 24);
+    for (const Scene& scene : s_scenes) {
+        for (int i = 0; i < 150; ++i) {
+            // Far on both sides, far on one side, and crossing close to the picture's corners.
+            int x0 = far(rng), y0 = far(rng), x1 = -x0 + near(rng), y1 = -y0 + near(rng);
+            if (i % 3 == 1) {
+                x1 = near(rng);
+                y1 = near(rng);
+            }
+            for (const bool unclipped : {false, true}) {
+                setUpScene(scene);
+                if (unclipped)
+                    m_pic.drawLineUC(x0, y0, x1, y1, 0xFF00FF00);
+                else
+                    m_pic.drawLine(x0, y0, x1, y1, 0xFF00FF00);
+                for (const Point& p : textbookLine(x0, y0, x1, y1))
+                    m_model.apply(p.x, p.y, unclipped ? m_model.area : m_model.bounds,
+                                  [](std::uint32_t) { return 0xFF00FF00u; });
+                std::ostringstream what;
+                what << scene.what << (unclipped ? ", drawLineUC " : ", drawLine ") << x0 << "," << y0 << " to " << x1
+                     << "," << y1;
+                expectSame(what.str());
+            }
+        }
+    }
+}
+
+TEST(PictureLines, FarEndPointsDrawOnlyTheVisiblePart)
+{
+    struct Case {
+        const char* what;
+        int x0, y0, x1, y1;
+        std::function<bool(int, int)> drawn;
+    };
+    // The minor step of a line from -10^9 to 10^9 falls at x = 0.
+    const Case cases[] = {
+        {"left to right", -1000000000, 0, 1000000000, 1, [](int x, int y) { return y == 1 || (x < 0 && y == 0); }},
+        {"right to left", 1000000000, 1, -1000000000, 0, [](int x, int y) { return x == 0 ? y == 0 : y == 1; }},
+        {"top to bottom", 3, -2000000000, 4, 2000000000, [](int x, int) { return x == 4; }},
+        {"passes by the corner", -1000000000, 10, 10, -1000000000, [](int, int) { return false; }},
+    };
+    for (const Case& c : cases) {
+        Picture p;
+        ASSERT_TRUE(p.setSize(16, 8));
+        p.clear(0);
+        p.drawLine(c.x0, c.y0, c.x1, c.y1, 0xFFFFFFFF);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(p.getPixelUC(x, y), c.drawn(x, y) ? 0xFFFFFFFFu : 0u) << c.what << " at " << x << "," << y;
+    }
+}
+
+// Alpha values as the weights of the two pixels beside the exact line, the end points weighted by
+// how much of their pixel the line covers; drawn onto transparent pixels, which then hold them.
+TEST(PictureLines, AntiAliasedWeightsAtSeveralSlopes)
+{
+    struct Case {
+        const char* what;
+        float x0, y0, x1, y1;
+        std::uint32_t colour;
+        std::vector<std::pair<Point, unsigned>> alphas; // every other pixel stays 0
+    };
+    const Case cases[] = {
+        {"flat, a quarter below row 2", 1.f, 2.25f, 4.f, 2.25f, 0xFFFFFFFF,
+         {{{1, 2}, 95}, {{1, 3}, 31}, {{2, 2}, 191}, {{2, 3}, 63}, {{3, 2}, 191}, {{3, 3}, 63}, {{4, 2}, 95},
+          {{4, 3}, 31}}},
+        {"flat, half alpha, between rows", 1.f, 2.5f, 3.f, 2.5f, 0x80FFFFFF,
+         {{{1, 2}, 32}, {{1, 3}, 32}, {{2, 2}, 64}, {{2, 3}, 64}, {{3, 2}, 32}, {{3, 3}, 32}}},
+        {"slope 1/4", 0.f, 0.f, 8.f, 2.f, 0xFFFFFFFF,
+         {{{0, 0}, 127}, {{1, 0}, 191}, {{1, 1}, 63}, {{2, 0}, 127}, {{2, 1}, 127}, {{3, 0}, 63}, {{3, 1}, 191},
+          {{4, 1}, 255}, {{5, 1}, 191}, {{5, 2}, 63}, {{6, 1}, 127}, {{6, 2}, 127}, {{7, 1}, 63}, {{7, 2}, 191},
+          {{8, 2}, 127}}},
+        {"slope -1/4, drawn backwards", 8.f, 0.f, 0.f, 2.f, 0xFFFFFFFF,
+         {{{0, 2}, 127}, {{1, 1}, 63}, {{1, 2}, 191}, {{2, 1}, 127}, {{2, 2}, 127}, {{3, 1}, 191}, {{3, 2}, 63},
+          {{4, 1}, 255}, {{5, 0}, 63}, {{5, 1}, 191}, {{6, 0}, 127}, {{6, 1}, 127}, {{7, 0}, 191}, {{7, 1}, 63},
+          {{8, 0}, 127}}},
+        {"steep, slope 3", 1.f, 0.f, 3.f, 6.f, 0xFFFFFFFF,
+         {{{1, 0}, 127}, {{1, 1}, 170}, {{2, 1}, 85}, {{1, 2}, 85}, {{2, 2}, 170}, {{2, 3}, 255}, {{2, 4}, 170},
+          {{3, 4}, 85}, {{2, 5}, 85}, {{3, 5}, 170}, {{3, 6}, 127}}},
+    };
+    for (const Case& c : cases) {
+        Picture p;
+        ASSERT_TRUE(p.setSize(10, 8));
+        p.clear(0);
+        p.drawLineAA(c.x0, c.y0, c.x1, c.y1, c.colour);
+        std::vector<std::uint32_t> expected(80, 0);
+        for (const auto& [at, alpha] : c.alphas)
+            expected[std::size_t(at.y * 10 + at.x)] = alpha << 24 | 0xFFFFFF;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x)
+                EXPECT_EQ(p.getPixelUC(x, y), expected[std::size_t(y * 10 + x)]) << c.what << " at " << x << "," << y;
+    }
+}
+
+TEST(PictureLines, AntiAliasedFarAndInvalidLines)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float x0, y0, x1, y1;
+        bool halfOnRows01; // else nothing drawn
+    };
+    const Case cases[] = {
+        {"flat from -10^9 to 10^9", -1e9f, 0.5f, 1e9f, 0.5f, true},
+        {"the same backwards", 1e9f, 0.5f, -1e9f, 0.5f, true},
+        {"at the largest coordinate", -Picture::s_maxLineCoordinate, 0.5f, Picture::s_maxLineCoordinate, 0.5f, true},
+        {"beyond it", -1e30f, 0.5f, 1e30f, 0.5f, false},
+        {"infinite", -inf, 0.5f, inf, 0.5f, false},
+        {"not a number", nan, 0.5f, 5.f, 0.5f, false},
+        {"not a number at the end", 0.f, 0.5f, 5.f, nan, false},
+    };
+    for (const bool clip : {false, true})
+        for (const Case& c : cases) {
+            Picture p;
+            ASSERT_TRUE(p.setSize(12, 4));
+            p.clear(0);
+            if (clip)
+                p.setClipRect({0, 0, 12, 4});
+            p.drawLineAA(c.x0, c.y0, c.x1, c.y1, 0xFFFFFFFF);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 12; ++x)
+                    ASSERT_EQ(p.getPixelUC(x, y), c.halfOnRows01 && y < 2 ? 0x7FFFFFFFu : 0u)
+                        << c.what << (clip ? ", clipped" : "") << " at " << x << "," << y;
+        }
+}

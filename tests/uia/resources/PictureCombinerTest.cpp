@@ -146,6 +146,99 @@ TEST(PictureCombiner, TilingKeepsItsPhaseUnderAClip)
     EXPECT_TRUE(dst->isClipActive());
 }
 
+TEST(PictureCombiner, NinePatchOfEachFrameOfAStrip)
+{
+    struct Case {
+        const char* what;
+        bool sideBySide;
+        unsigned frames, frame;
+        int fx, fy; // where the drawn frame starts in the strip
+    };
+    const Case cases[] = {
+        {"side by side, second frame", true, 3, 1, 30, 0},
+        {"side by side, beyond the last", true, 3, 9, 60, 0},
+        {"stacked, third frame", false, 3, 2, 0, 60},
+        {"stacked, first frame", false, 2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto src = c.sideBySide ? coordinatePicture(30 * int(c.frames), 30) : coordinatePicture(30, 30 * int(c.frames));
+        src->setNumAnimations(c.frames);
+        src->setHorizontalAnimation(c.sideBySide);
+        makeNinePatch(*src, 10, 6, 8, 12);
+        auto dst = blankPicture(80, 60);
+        dst->putStretched<F::CopySource>({2, 3, 77, 55}, *src, c.frame);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const bool inside = x >= 2 && x < 77 && y >= 3 && y < 55;
+                const std::uint32_t want = inside ? at(c.fx + sourceOf(x, 2, 77, 8, 10, 12), c.fy + sourceOf(y, 3, 55, 10, 14, 6))
+                                                  : s_blank;
+                ASSERT_EQ(dst->getPixelUC(x, y), want) << c.what << " at " << x << "," << y;
+            }
+    }
+
+    // Each frame has its own mask: the first frame's empty centre must not hide the second's.
+    auto strip = coordinatePicture(60, 30);
+    strip->setNumAnimations(2);
+    strip->setHorizontalAnimation(true);
+    makeNinePatch(*strip, 10, 10, 10, 10);
+    strip->setAlphaChannel(true);
+    strip->setAreaColor({10, 10, 20, 20}, 0x00000000);
+    strip->initEmptyAreaFlags();
+    ASSERT_EQ(strip->emptyAreaMasks(), (std::vector<std::uint32_t>{0x10, 0}));
+    for (unsigned frame : {0u, 1u}) {
+        auto dst = blankPicture(50, 50);
+        dst->putStretched<F::CopySource>({0, 0, 50, 50}, *strip, frame);
+        EXPECT_EQ(dst->getPixelUC(25, 25), frame == 1 ? at(30 + 15, 15) : s_blank) << frame;
+        EXPECT_EQ(dst->getPixelUC(45, 45), at(frame * 30 + 25, 25)) << frame;
+    }
+}
+
+TEST(PictureCombiner, ClipArgumentOfStretchedDrawing)
+{
+    struct Case {
+        const char* what;
+        bool resizable;
+        bool destinationClip;
+        Rect destinationRect;
+        bool useClip;
+        Rect clip;
+        Rect shown; // the part of the unclipped drawing that shows
+    };
+    const Rect target{5, 4, 45, 34};
+    const Case cases[] = {
+        {"nine-patch, no argument: the target", true, false, {}, false, {}, target},
+        {"nine-patch, narrower clip", true, false, {}, true, {12, 0, 30, 20}, {12, 4, 30, 20}},
+        {"nine-patch, clip meets the destination's", true, true, {0, 10, 20, 60}, true, {12, 0, 30, 20},
+         {12, 10, 20, 20}},
+        {"nine-patch, clip apart from the destination's", true, true, {0, 0, 10, 10}, true, {20, 20, 30, 30}, {}},
+        {"plain, no argument: the target's size is not used", false, false, {}, false, {}, {5, 4, 35, 34}},
+        {"plain, clip inside the picture", false, false, {}, true, {10, 10, 20, 15}, {10, 10, 20, 15}},
+        {"plain, clip meets the destination's", false, true, {0, 0, 15, 12}, true, {10, 10, 20, 15}, {10, 10, 15, 12}},
+    };
+    for (const Case& c : cases) {
+        auto src = coordinatePicture(30, 30);
+        if (c.resizable)
+            makeNinePatch(*src, 10, 10, 10, 10);
+        auto reference = blankPicture(60, 50);
+        reference->putStretched<F::CopySource>(c.resizable ? target : Rect{5, 4, 60, 50}, *src, 0);
+        auto dst = blankPicture(60, 50);
+        dst->setOrigin({1, 2});
+        if (c.destinationClip)
+            dst->setClipRect(c.destinationRect.movedBy(-1, -2));
+        const Rect clipBefore = dst->getClipRect();
+        const Rect clip = c.clip.movedBy(-1, -2);
+        dst->putStretched<F::CopySource>(target.movedBy(-1, -2), *src, 0, c.useClip ? &clip : nullptr);
+        EXPECT_EQ(dst->getOrigin(), (Point{1, 2})) << c.what;
+        EXPECT_EQ(dst->isClipActive(), c.destinationClip) << c.what;
+        EXPECT_EQ(dst->getClipRect(), clipBefore) << c.what;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const std::uint32_t want = c.shown.contains(Point{x, y}) ? reference->getPixelUC(x, y) : s_blank;
+                ASSERT_EQ(dst->getData()[y * 60 + x], want) << c.what << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(PictureCombiner, MarginsOutOfRangeStayInsideTheSource)
 {
     struct Case {
