@@ -21,7 +21,8 @@ void registerAppKitClasses(objc::ClassTable& table)
     registerMenuClasses(table, classes.menu, classes.menuItem);
     classes.application = registerApplicationClass(table);
     classes.event = registerEventClass(table);
-    registerImageClasses(table, classes.image, classes.cursor);
+    classes.image = registerImageClass(table);
+    classes.cursor = registerCursorClass(table);
 }
 
 const BaseClasses& baseClasses()

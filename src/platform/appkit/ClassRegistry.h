@@ -35,6 +35,7 @@ void registerWindowClasses(objc::ClassTable& table, objc::Class& window, objc::C
 void registerMenuClasses(objc::ClassTable& table, objc::Class& menu, objc::Class& item);
 objc::Class registerApplicationClass(objc::ClassTable& table);
 objc::Class registerEventClass(objc::ClassTable& table);
-void registerImageClasses(objc::ClassTable& table, objc::Class& image, objc::Class& cursor);
+objc::Class registerImageClass(objc::ClassTable& table);
+objc::Class registerCursorClass(objc::ClassTable& table);
 
 } // namespace platform::appkit::DETAIL

@@ -126,3 +126,29 @@ TEST(DisplayBackendChoice, TheSettingPicksTheBackend)
 
 } // namespace
 } // namespace appkit_test
+
+#include "platform/appkit/FilePanel.h"
+
+namespace appkit_test {
+namespace {
+
+TEST(FilePanelTest, RunModalAnswersAsScriptedAndRecordsThePanel)
+{
+    FilePanel::resetForTests();
+    FilePanel save(FilePanel::Kind::Save);
+    save.properties().nameFieldValue = "log.txt";
+    EXPECT_EQ(save.runModal(), FilePanel::kCancel) << "nothing scripted: cancel";
+    EXPECT_TRUE(save.URL().empty());
+    FilePanel::scriptAnswer({FilePanel::kOK, {"/home/u/log.txt"}});
+    FilePanel::scriptAnswer({FilePanel::kCancel, {"/ignored"}});
+    EXPECT_EQ(save.runModal(), FilePanel::kOK);
+    EXPECT_EQ(save.URL(), "/home/u/log.txt");
+    EXPECT_EQ(save.runModal(), FilePanel::kCancel);
+    EXPECT_TRUE(save.URLs().empty()) << "a cancelled panel chose nothing";
+    ASSERT_EQ(FilePanel::shown().size(), 3u);
+    EXPECT_EQ(FilePanel::shown()[0].nameFieldValue, "log.txt");
+    FilePanel::resetForTests();
+}
+
+} // namespace
+} // namespace appkit_test
