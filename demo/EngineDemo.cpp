@@ -1,12 +1,10 @@
-// Runs the update engine's whole road once, printing each step: find a keyboard, report its
-// version, switch it into update mode, write the built-in image, check the version afterwards.
-// With QOR_USB_BACKEND=sim (what scripts/run sets) it runs against the simulated keyboard.
-#include "hardware/VessaUpdaterUpgradeLogic.h"
+#include "EngineDemo.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "hardware/FirmwareTable.h"
+
 #include <string>
 
+namespace Qor {
 namespace {
 
 const char* resultText(std::int32_t result)
@@ -19,60 +17,78 @@ const char* resultText(std::int32_t result)
     }
 }
 
-bool report(Qor::VessaUpdaterUpgradeLogic& logic, const char* when)
+} // namespace
+
+bool EngineDemo::report(VessaUpdaterUpgradeLogic& logic, const char* when)
 {
     if (!logic.connectInNormalMode()) {
-        std::printf("%s: no keyboard found\n", when);
+        std::fprintf(m_out, "%s: no keyboard found\n", when);
         return false;
     }
-    Qor::HDK2::USBDeviceInfo info;
+    HDK2::USBDeviceInfo info;
     std::string installed, builtIn;
     bool offered = false;
     logic.getDeviceInfo(info, installed, builtIn, offered);
-    std::printf("%s: %s %04x:%04x, serial number \"%s\", installed %s, built in %s, update %s\n", when,
-                info.product.c_str(), info.vendorId, info.productId, info.serialNumber.c_str(), installed.c_str(),
-                builtIn.c_str(), offered ? "offered" : "not needed");
+    std::fprintf(m_out, "%s: %s %04x:%04x, serial number \"%s\", installed %s, built in %s, update %s\n", when,
+                 info.product.c_str(), info.vendorId, info.productId, info.serialNumber.c_str(), installed.c_str(),
+                 builtIn.c_str(), offered ? "offered" : "not needed");
     return true;
 }
 
-} // namespace
-
-int main()
+bool EngineDemo::isUpdated(VessaUpdaterUpgradeLogic& logic)
 {
-    const char* backend = std::getenv("QOR_USB_BACKEND");
-    std::printf("Vessa update engine, USB backend: %s\n", backend != nullptr ? backend : "libusb");
+    if (!report(logic, "   found"))
+        return false;
+    // Found under either mode's product id: only normal mode counts as back.
+    const HDK2::DFUDevice& device = logic.device();
+    if (device.getMode() != 1) {
+        std::fprintf(m_out, "   the keyboard is not back in normal mode\n");
+        return false;
+    }
+    if (device.getInfo().bcdDevice != FW::kBuiltInVersionBcd) {
+        std::fprintf(m_out, "   the keyboard does not run the built-in version\n");
+        return false;
+    }
+    return true;
+}
 
-    Qor::UpdateResult result{0};
+int EngineDemo::run()
+{
+    UpdateResult result{0};
+    bool updated = false;
     {
-        Qor::VessaUpdaterUpgradeLogic logic;
-        std::printf("1. Searching for a keyboard of the series\n");
+        VessaUpdaterUpgradeLogic logic;
+        std::fprintf(m_out, "1. Searching for a keyboard of the series\n");
         if (!report(logic, "   found"))
             return 1;
 
-        std::printf("2. Switching it into update mode\n");
+        std::fprintf(m_out, "2. Switching it into update mode\n");
         if (!logic.resetIntoUpdateMode()) {
-            std::printf("   not in update mode; retrying once\n");
+            std::fprintf(m_out, "   not in update mode; retrying once\n");
             if (!logic.connectInUpdateMode()) {
-                std::printf("   the keyboard did not enter update mode\n");
+                std::fprintf(m_out, "   the keyboard did not enter update mode\n");
                 return 1;
             }
         }
-        std::printf("   in update mode\n");
+        std::fprintf(m_out, "   in update mode\n");
 
-        std::printf("3. Writing the built-in firmware\n");
+        std::fprintf(m_out, "3. Writing the built-in firmware\n");
         if (!logic.performUpdate(result)) {
-            std::printf("   the update could not start (result %d)\n", result.load());
+            std::fprintf(m_out, "   the update could not start (result %d)\n", result.load());
             return 1;
         }
         while (logic.isUpdateRunning())
-            std::fflush(stdout);
+            std::fflush(m_out);
         const std::int32_t code = result.load(std::memory_order_acquire);
-        std::printf("   result %d (%s)\n", code, resultText(code));
+        std::fprintf(m_out, "   result %d (%s)\n", code, resultText(code));
 
-        std::printf("4. Checking the keyboard\n");
-        report(logic, "   found");
+        std::fprintf(m_out, "4. Checking the keyboard\n");
+        updated = isUpdated(logic);
     }
     const std::int32_t code = result.load(std::memory_order_acquire);
-    std::printf("Final result: %d (%s)\n", code, resultText(code));
-    return code == 1 ? 0 : 1;
+    std::fprintf(m_out, "Final result: %d (%s)%s\n", code, resultText(code),
+                 code == 1 && !updated ? ", but the keyboard is not updated" : "");
+    return code == 1 && updated ? 0 : 1;
 }
+
+} // namespace Qor

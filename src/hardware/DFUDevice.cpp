@@ -209,18 +209,20 @@ bool DFUDevice::writeDFUData(const DFUClient::Payload& payload, DFU::GetStatus& 
         return false;
     }
     std::uint32_t busyMs = 0;
-    for (;;) {
+    for (std::uint32_t polls = 1;; ++polls) {
         if (!getStatus(status) || status.bStatus != 0)
             return false;
         if (status.bState != kDnBusy)
             return status.bState == kDnloadIdle;
-        if (busyMs >= kMaxBusyPerBlockMs) {
+        if (busyMs >= kMaxBusyPerBlockMs || polls >= kMaxBusyPollsPerBlock) {
             status.bStatus = DFU::errUNKNOWN;
             return false;
         }
-        // At least a millisecond, so a device asking for 0 is not polled in a tight loop.
-        const std::uint32_t wait = std::clamp<std::uint32_t>(status.bwPollTimeout, 1, kMaxPollWaitMs);
-        platform::clock().sleepMs(wait);
+        // The keyboards time their flash writes by these polls: the wait they ask for, at
+        // most a second, and none when they ask for none.
+        const std::uint32_t wait = std::min(status.bwPollTimeout, kMaxPollWaitMs);
+        if (wait != 0)
+            platform::clock().sleepMs(wait);
         busyMs += wait;
     }
 }

@@ -18,6 +18,7 @@ public:
     /// Bounds of our own on waits the device controls.
     static constexpr std::uint32_t kMaxPollWaitMs = 1000;       ///< one dfuDNBUSY wait
     static constexpr std::uint32_t kMaxBusyPerBlockMs = 30000;  ///< all dfuDNBUSY waits of one block
+    static constexpr std::uint32_t kMaxBusyPollsPerBlock = 10000;  ///< also bounds polls that ask for no wait
     static constexpr std::uint32_t kMinManifestSearchMs = 20000;
     static constexpr std::uint32_t kMaxManifestSearchMs = 60000;
     static constexpr std::uint32_t kMaxTolerantManifestRounds = 60;

@@ -84,12 +84,11 @@ bool VessaUpdaterUpgradeLogic::connectInUpdateMode()
 
 bool VessaUpdaterUpgradeLogic::performUpdate(UpdateResult& result)
 {
-    if (!hasUsableUpdateMode()) {
-        result.store(-1, std::memory_order_release);
+    // Two workers must never drive one device. The running worker owns the device and the
+    // result, so neither is touched here.
+    if (m_worker.joinable() && !m_worker.try_join_for(boost::chrono::milliseconds(0)))
         return false;
-    }
-    // Two workers must never drive one device.
-    if (m_worker.joinable() && !m_worker.try_join_for(boost::chrono::milliseconds(0))) {
+    if (!hasUsableUpdateMode()) {
         result.store(-1, std::memory_order_release);
         return false;
     }

@@ -34,7 +34,8 @@ public:
     void onDeviceFound(const HDK2::USBDeviceOSHandle& handle, const HDK2::USBDeviceFilter& filter);
     bool resetIntoUpdateMode();
     bool connectInUpdateMode();
-    /// Starts the worker; false (and result -1) when no update can start.
+    /// Starts the worker; false (and result -1) when no update can start. While a worker still
+    /// runs: false, and the result is left to that worker.
     bool performUpdate(UpdateResult& result);
     /// The worker's body.
     void flashFirmwares(UpdateResult& result);

@@ -4,6 +4,7 @@
 
 #include "platform/sys/SystemLog.h"
 #include "support/ScopedHooks.h"
+#include "support/RequestLetters.h"
 #include "support/SimBusFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ using namespace Qor::HDK2;
 using namespace platform::iokit;
 using namespace std::chrono_literals;
 using Sleep = platform::ManualClock::tSleep;
+using testing_support::requestLetters;
 
 std::vector<std::uint8_t> makeImage(std::size_t size)
 {
@@ -26,48 +28,6 @@ std::vector<std::uint8_t> makeImage(std::size_t size)
     for (std::size_t i = 0; i < size; ++i)
         image[i] = static_cast<std::uint8_t>((i * 7 + i / 251) & 0xFF);
     return image;
-}
-
-/// The DFU requests of a transfer log in one letter each: I reset into DFU, X detach,
-/// D data block, E end of download, S status, T state, A abort, O reset from DFU, C clear.
-/// Each run of identical blocks (D and the status polls after it) is written (DS..)xN.
-std::string requestLetters(const std::vector<SimTransfer>& log)
-{
-    std::string letters;
-    for (const SimTransfer& t : log) {
-        if ((t.setup.bmRequestType & 0x60) != 0x20)
-            continue;  // standard requests: descriptors and strings
-        switch (t.setup.bRequest) {
-        case 0x00: letters += 'X'; break;
-        case 0x01: letters += t.setup.wLength == 0 ? 'E' : 'D'; break;
-        case 0x03: letters += 'S'; break;
-        case 0x04: letters += 'C'; break;
-        case 0x05: letters += 'T'; break;
-        case 0x06: letters += 'A'; break;
-        case 0xF2: letters += 'I'; break;
-        case 0xF3: letters += 'O'; break;
-        default: letters += '?'; break;
-        }
-    }
-    std::string out;
-    for (std::size_t i = 0; i < letters.size();) {
-        if (letters[i] != 'D') {
-            out += letters[i++];
-            continue;
-        }
-        std::size_t end = i + 1;
-        while (end < letters.size() && letters[end] == 'S')
-            ++end;
-        const std::string group = letters.substr(i, end - i);
-        std::size_t count = 0;
-        while (letters.compare(i, group.size(), group) == 0 &&
-               (i + group.size() == letters.size() || letters[i + group.size()] != 'S')) {
-            i += group.size();
-            ++count;
-        }
-        out += "(" + group + ")x" + std::to_string(count);
-    }
-    return out;
 }
 
 class DFUDeviceTest : public SimBusFixture {
@@ -128,6 +88,12 @@ TEST_F(DFUDeviceTest, UpdateRoadsAndTheirFailures)
         {"tolerant", [](SimKeyboardSetup&) {}, true, 0, "I(DS)x" + n + "ETSTTSTSO", 0x0041},
         {"device detaches itself",
          [](SimKeyboardSetup& s) { s.dfuAttributes = 0x0D; }, true, 0, "X(DS)x" + n + "ETSTTSTSO", 0x0041},
+        {"device detaches itself in DFU mode too",
+         [](SimKeyboardSetup& s) {
+             s.dfuAttributes = 0x0D;
+             s.dfuModeAttributes = 0x0D;
+         },
+         true, 0, "X(DS)x" + n + "ETSTTSTSX", 0x0041},
         {"not tolerant, resets itself",
          [](SimKeyboardSetup& s) {
              s.dfuModeAttributes = 0x01;
@@ -279,8 +245,9 @@ TEST_F(DFUDeviceTest, PollWaitsFollowTheDeviceWithinBounds)
     const Case cases[] = {
         {5000, 1, std::vector<Sleep>(5, Sleep{1000, false}), true},  // polled each second while busy
         {30, 2, {{30, false}, {30, false}}, true},
-        {0, 2, {{1, false}, {1, false}}, true},  // asked for no wait: still a pause
+        {0, 2, {}, true},  // asked for no wait: polled again at once
         {1000, 40, std::vector<Sleep>(30, Sleep{1000, false}), false},  // 30 s of busy: given up
+        {0, 20000, {}, false},  // busy for ever without a wait: given up by the number of polls
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pollTimeoutMs);
@@ -341,6 +308,82 @@ TEST_F(DFUDeviceTest, FindingTheKeyboardInDfuMode)
         }
         EXPECT_EQ(device.getMode(), c.retry ? 2 : 1);
         EXPECT_EQ(device.getInfo().productId, c.retry ? 0x1742 : 0x1740);
+    }
+}
+
+TEST_F(DFUDeviceTest, ManifestationGiveUpIsBoundedInTime)
+{
+    // Keyboards that never finish manifesting: rounds of 1 s (tolerant, reading the state) or
+    // 10 s (not tolerant, searching for the keyboard in normal mode) until the bound, whatever
+    // wDetachTimeOut (milliseconds) they declare.
+    struct Case {
+        const char* name;
+        std::uint8_t attributes;
+        eManifestation manifestation;
+        std::uint16_t detachTimeOut;
+        std::vector<Sleep> sleeps;
+    };
+    const std::vector<Sleep> tolerantRounds(61, Sleep{1000, false});  // 60 state reads
+    const Case cases[] = {
+        {"not tolerant, no time-out", 0x01, eManifestation::WaitForReset, 0, std::vector<Sleep>(4, Sleep{10000, false})},
+        {"not tolerant, 1 s", 0x01, eManifestation::WaitForReset, 1000, std::vector<Sleep>(4, Sleep{10000, false})},
+        {"not tolerant, 30 s", 0x01, eManifestation::WaitForReset, 30000, std::vector<Sleep>(5, Sleep{10000, false})},
+        {"not tolerant, 65.5 s", 0x01, eManifestation::WaitForReset, 65535,
+         std::vector<Sleep>(8, Sleep{10000, false})},
+        {"tolerant, stuck", 0x05, eManifestation::Stuck, 65535, tolerantRounds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimKeyboardSetup setup;
+        setup.startInDfuMode = true;
+        setup.dfuModeAttributes = c.attributes;
+        setup.manifestation = c.manifestation;
+        setup.wDetachTimeOut = c.detachTimeOut;
+        DFUDevice device;
+        ASSERT_TRUE(device.connect({m_bus->attach(setup)}));
+        ASSERT_EQ(device.getDetachTimeOut(), c.detachTimeOut);
+        m_clock.clearSleeps();
+        const auto image = makeImage(128);
+        DFU::GetStatus status;
+        EXPECT_FALSE(device.writeImage(image.data(), 128, status));
+        EXPECT_EQ(status.bStatus, DFU::errUNKNOWN);
+        EXPECT_EQ(m_clock.sleeps(), c.sleeps);
+        device.disconnect();
+    }
+}
+
+TEST_F(DFUDeviceTest, ReconnectAnswersTrueOnlyInDfuMode)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SimKeyboardSetup&)> change;  // of what answers under the DFU-mode id
+        bool inDfuMode;
+        std::uint8_t mode;
+    };
+    const Case cases[] = {
+        {"DFU mode", [](SimKeyboardSetup& s) { s.startInDfuMode = true; }, true, 2},
+        {"run-time mode", [](SimKeyboardSetup& s) { s.productId = 0x1742; }, false, 1},
+        {"no DFU interface",
+         [](SimKeyboardSetup& s) {
+             s.productId = 0x1742;
+             s.hasDfuInterface = false;
+         },
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_bus = SimBus::create();
+        const ScopedUsbBackend bus(m_bus);
+        SimKeyboardSetup normal;
+        normal.resetIntoDfuAccepted = false;
+        DFUDevice device;
+        ASSERT_TRUE(device.connect({m_bus->attach(normal)}));
+        SimKeyboardSetup other;
+        c.change(other);
+        m_bus->attach(other);
+        EXPECT_EQ(device.reconnectInDFUMode(), c.inDfuMode);
+        EXPECT_EQ(device.getInfo().productId, 0x1742);
+        EXPECT_EQ(device.getMode(), c.mode);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "hardware/FirmwareTable.h"
 #include "support/EngineRoad.h"
+#include "support/RequestLetters.h"
 #include "support/SimBusFixture.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,21 @@ TEST_F(VessaUpdaterUpgradeLogicTest, EngineRoads)
         bool retry;                       // the wizard's retry, when the first try failed
         std::optional<std::int32_t> result;  // none: no update started
         std::string versionAfter;         // "" when no keyboard is found afterwards
+        std::optional<std::string> requests = std::nullopt;  // the DFU requests (see requestLetters)
     };
+    const std::string tolerantRoad = "(DS)x590ETSTTSTSO";
     const Case cases[] = {
-        {"tolerant", [](SimKeyboardSetup&) {}, true, true, 1, "0.4.1"},
+        {"tolerant", [](SimKeyboardSetup&) {}, true, true, 1, "0.4.1", "I" + tolerantRoad},
         {"not tolerant", [](SimKeyboardSetup& s) {
              s.dfuModeAttributes = 0x01;
              s.manifestation = eManifestation::SelfReset;
          }, true, true, 1, "0.4.1"},
-        {"starts in DFU mode", [](SimKeyboardSetup& s) { s.startInDfuMode = true; }, true, true, 1, "0.4.1"},
+        {"starts in DFU mode", [](SimKeyboardSetup& s) { s.startInDfuMode = true; }, true, true, 1, "0.4.1",
+         tolerantRoad},
+        {"starts in DFU mode with transfer size 0", [](SimKeyboardSetup& s) {
+             s.startInDfuMode = true;
+             s.dfuModeTransferSize = 0;
+         }, false, false, std::nullopt, "1.0.0", ""},
         {"slow detach", [](SimKeyboardSetup& s) { s.detachToDfu = 3000ms; }, false, true, 1, "0.4.1"},
         {"reset fails its status stage", [](SimKeyboardSetup& s) { s.resetsBeforeStatusStage = true; }, false, true,
          1, "0.4.1"},
@@ -55,7 +63,7 @@ TEST_F(VessaUpdaterUpgradeLogicTest, EngineRoads)
         {"no serial number", [](SimKeyboardSetup& s) { s.serialNumber.clear(); }, true, true, 1, "0.4.1"},
         {"transfer size 0 in DFU mode", [](SimKeyboardSetup& s) { s.dfuModeTransferSize = 0; }, false, false,
          std::nullopt, "1.0.0"},
-        {"block error", [](SimKeyboardSetup& s) { s.errorAtBlock = 10; }, true, true, -2, "0.4.0"},
+        {"block error", [](SimKeyboardSetup& s) { s.errorAtBlock = 10; }, true, true, -2, "0.4.0", "I(DS)x11AO"},
         {"unplugged mid-download", [](SimKeyboardSetup& s) { s.unplugAtBlock = 100; }, true, true, -2, ""},
         {"short status reply", [](SimKeyboardSetup& s) { s.shortStatusReply = true; }, true, true, -2, "0.4.0"},
         {"wrong version after the update", [](SimKeyboardSetup& s) { s.postUpdateBcd = 0x0040; }, true, true, 1,
@@ -102,6 +110,11 @@ TEST_F(VessaUpdaterUpgradeLogicTest, EngineRoads)
             }
         } else {
             EXPECT_FALSE(c.result.has_value());
+            EXPECT_FALSE(logic.performUpdate(result));
+            EXPECT_EQ(result.load(), -1);
+        }
+        if (c.requests) {
+            EXPECT_EQ(requestLetters(m_bus->transfers()), *c.requests);
         }
 
         // The wizard's check afterwards.
@@ -219,27 +232,60 @@ TEST_F(VessaUpdaterUpgradeLogicTest, QuitDuringTheUpdateNeverCutsTheDownload)
         SCOPED_TRACE(duringFinalWait ? "during the final wait" : "during the download");
         useFreshBus();
         SimKeyboardSetup setup = keyboardExpectingBuiltIn();
+        setup.busyPolls = 1;  // a poll wait in every block
+        setup.pollTimeoutMs = 20;
+        if (!duringFinalWait)
+            setup.holdStatusAtBlock = 300;
         const auto sim = m_bus->keyboardOf(m_bus->attach(setup));
         UpdateResult result{42};
         {
             VessaUpdaterUpgradeLogic logic;
             ASSERT_TRUE(logic.connectInNormalMode());
             ASSERT_TRUE(logic.resetIntoUpdateMode());
-            m_clock.setHold(true);
+            m_clock.setHold(duringFinalWait);
             ASSERT_TRUE(logic.performUpdate(result));
             if (duringFinalWait) {
                 ASSERT_TRUE(m_clock.waitForHeld(1));
+            } else {
+                ASSERT_TRUE(sim->statusGate().waitForWaiter());
+                EXPECT_EQ(requestLetters(m_bus->transfers()), "I(DSS)x300(D)x1");  // block 300 awaits its status
             }
             ASSERT_TRUE(logic.isUpdateRunning());
             logic.applicationCloseRequest();
+            sim->statusGate().open();
             waitForWorker(logic);
             m_clock.setHold(false);
         }
-        // The whole image went out and the keyboard was sent back; the result was not stored.
+        // The whole image went out, was manifested and the keyboard was sent back, with nothing
+        // after; the result was not stored.
         EXPECT_EQ(sim->receivedImage(), setup.expectedImage);
-        EXPECT_EQ(m_bus->transfers().back().setup.bRequest, 0xF3);
+        EXPECT_EQ(requestLetters(m_bus->transfers()), "I(DSS)x590ETSTTSTSO");
         EXPECT_EQ(result.load(std::memory_order_acquire), 0);
     }
+}
+
+TEST_F(VessaUpdaterUpgradeLogicTest, ASecondUpdateWhileOneRunsLeavesTheResultAlone)
+{
+    m_bus->attach(keyboardExpectingBuiltIn());
+    VessaUpdaterUpgradeLogic logic;
+    ASSERT_TRUE(logic.connectInNormalMode());
+    ASSERT_TRUE(logic.resetIntoUpdateMode());
+    m_clock.setHold(true);
+    UpdateResult result{42};
+    ASSERT_TRUE(logic.performUpdate(result));
+    ASSERT_TRUE(m_clock.waitForHeld(1));
+    const auto transfers = m_bus->transfers().size();
+
+    EXPECT_FALSE(logic.performUpdate(result));
+    EXPECT_EQ(result.load(), 0);  // still the running worker's
+    UpdateResult other{42};
+    EXPECT_FALSE(logic.performUpdate(other));
+    EXPECT_EQ(other.load(), 42);
+    EXPECT_EQ(m_bus->transfers().size(), transfers);
+
+    m_clock.setHold(false);
+    waitForWorker(logic);
+    EXPECT_EQ(result.load(std::memory_order_acquire), 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "support/EngineRoad.h"
 #include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -87,13 +88,25 @@ TEST_F(UmockdevEngineRoad, PlaceholderImagesOnlyInsideTheTestBed)
 {
     ASSERT_TRUE(FW::s_bPlaceholderImages);
     EXPECT_TRUE(m_libusb->acceptsPlaceholderFirmware());
-    // Outside a test bed (or with a folder that is not there) libusb reaches real devices.
-    {
-        testing_support::ScopedEnv unset("UMOCKDEV_DIR", std::nullopt);
-        EXPECT_FALSE(m_libusb->acceptsPlaceholderFirmware());
-    }
-    {
-        testing_support::ScopedEnv gone("UMOCKDEV_DIR", m_pHost->rootDir() + "/no-such-folder");
+    // A stray setting: outside a test bed libusb reaches the machine's devices.
+    const testing_support::TempDir scratch;
+    boost::filesystem::create_directories(scratch.path() / "no-sys");
+    boost::filesystem::create_directories(scratch.path() / "linked");
+    boost::filesystem::create_directory_symlink("/sys", scratch.path() / "linked" / "sys");
+    boost::filesystem::create_directories(scratch.path() / "inside");
+    boost::filesystem::create_directory_symlink("/sys/kernel", scratch.path() / "inside" / "sys");
+    const std::pair<const char*, std::optional<std::string>> refused[] = {
+        {"unset", std::nullopt},
+        {"empty", ""},
+        {"no such folder", m_pHost->rootDir() + "/no-such-folder"},
+        {"no sys folder", (scratch.path() / "no-sys").string()},
+        {"the machine's root", "/"},
+        {"sys linked to the machine's", (scratch.path() / "linked").string()},
+        {"sys linked into the machine's sysfs", (scratch.path() / "inside").string()},
+    };
+    for (const auto& [name, value] : refused) {
+        SCOPED_TRACE(name);
+        const testing_support::ScopedEnv stray("UMOCKDEV_DIR", value);
         EXPECT_FALSE(m_libusb->acceptsPlaceholderFirmware());
     }
     EXPECT_TRUE(m_libusb->acceptsPlaceholderFirmware());

@@ -9,6 +9,7 @@ namespace platform::sys {
 enum class LogPriority : int {
     Critical = 2,
     Error = 3,
+    Notice = 5,
 };
 
 /// Receives one formatted entry of the system log. Tests install one to see the entries.

@@ -1,5 +1,7 @@
 #include "platform/sys/VolumeSource.h"
 
+#include "platform/HexDigit.h"
+
 #include <boost/filesystem.hpp>
 
 #include <fstream>
@@ -12,15 +14,7 @@ namespace fs = boost::filesystem;
 // udev writes unsafe bytes of a link name as "\xHH".
 std::string unescapeUdev(const std::string& text)
 {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
+    constexpr auto hex = hexDigitValue;
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && hex(text[i + 2]) >= 0 &&

@@ -263,8 +263,14 @@ std::unique_ptr<UsbSubscription> SimBus::subscribe(std::string_view className, U
 
 IOReturn SimBus::transfer(tAttachment& attachment, const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     processDueLocked();
+    if (attachment.present && attachment.keyboard->holdsReply(setup)) {
+        lock.unlock();
+        attachment.keyboard->statusGate().pass();
+        lock.lock();
+        processDueLocked();
+    }
     SimTransfer record;
     record.service = attachment.usbService;
     record.time = platform::clock().now();

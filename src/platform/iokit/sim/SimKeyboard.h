@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/iokit/IOReturn.h"
 #include "platform/iokit/UsbTypes.h"
+#include "platform/iokit/sim/SimGate.h"
 #include "platform/iokit/sim/SimKeyboardSetup.h"
 
 #include <chrono>
@@ -42,6 +43,12 @@ public:
 
     /// Answers one request; unknown requests stall.
     IOReturn handleRequest(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done, tBusAction& action);
+    /// Whether the reply to this request must wait at the status gate first (the bus then
+    /// passes the gate without its lock, so the test can look at the bus meanwhile).
+    bool holdsReply(const SetupPacket& setup) const;
+    /// Where the status reply of `holdStatusAtBlock` waits; the test opens it.
+    SimGate& statusGate() { return m_statusGate; }
+
     /// Called by the bus when the keyboard attaches again, in the given mode.
     void reattach(bool dfuMode);
 
@@ -82,6 +89,7 @@ private:
     std::uint32_t m_dataBlocks = 0;
     std::vector<std::uint8_t> m_image;
     std::vector<std::uint16_t> m_blockNumbers;
+    SimGate m_statusGate;
 };
 
 } // namespace platform::iokit

@@ -72,6 +72,14 @@ void SimKeyboard::letTimePass(Clock::TimePoint now)
     }
 }
 
+bool SimKeyboard::holdsReply(const SetupPacket& setup) const
+{
+    std::lock_guard lock(m_mtx);
+    const auto& block = m_setup.holdStatusAtBlock;
+    return block && m_dfuMode && setup.bmRequestType == 0xA1 && setup.bRequest == kGetStatus &&
+           m_state == kDnloadSync && m_dataBlocks == *block + 1 && !m_statusGate.isOpen();
+}
+
 IOReturn SimKeyboard::runtimeRequest(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done,
                                      tBusAction& action)
 {
@@ -136,10 +144,16 @@ IOReturn SimKeyboard::dfuRequest(const SetupPacket& setup, std::uint8_t* data, s
         m_status = 0;
         return kIOReturnSuccess;
     }
-    if (out && setup.bRequest == kDetach)
+    if (out && setup.bRequest == kDetach) {
+        // A keyboard that declares it detaches itself also leaves DFU mode this way.
+        if ((m_setup.dfuModeAttributes & 0x08) != 0 && m_state != kError) {
+            action = reenumerate(m_setup.backInDfuMode, m_setup.dfuToApp);
+            return kIOReturnSuccess;
+        }
         return stallInto(m_state == kError ? m_status : kErrStalledPacket);
+    }
     if (out && setup.bRequest == kResetFromDfu) {
-        action = reenumerate(false, m_setup.dfuToApp);
+        action = reenumerate(m_setup.backInDfuMode, m_setup.dfuToApp);
         return m_setup.resetsBeforeStatusStage ? kIOReturnIOError : kIOReturnSuccess;
     }
     return kIOUSBPipeStalled;

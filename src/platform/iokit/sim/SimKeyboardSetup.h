@@ -58,7 +58,8 @@ struct SimKeyboardSetup {
     std::uint8_t dfuAttributes = 0x05;  ///< canDnload, manifestation tolerant; bit 3: will detach
     std::uint16_t wDetachTimeOut = 1000;
     std::uint16_t wTransferSize = 64;
-    /// The DFU-mode configuration (interface 0, protocol 2).
+    /// The DFU-mode configuration (interface 0, protocol 2). With bit 3 (will detach) DFU_DETACH
+    /// sends it back to normal mode, like the reset request from DFU mode.
     std::uint8_t dfuModeAttributes = 0x05;
     std::uint16_t dfuModeTransferSize = 64;
 
@@ -67,6 +68,7 @@ struct SimKeyboardSetup {
     bool resetIntoDfuAccepted = true;   ///< the vendor reset request into DFU mode (else it stalls)
     bool resetsBeforeStatusStage = false;  ///< the reset requests fail on the wire, yet switch
     std::optional<ms> dfuToApp = ms{500};  ///< after the reset from DFU; none: never comes back
+    bool backInDfuMode = false;            ///< leaving DFU mode brings it back in DFU mode (bricked)
 
     // Downloading.
     std::vector<std::uint8_t> expectedImage;  ///< verified byte for byte; empty: any image
@@ -76,6 +78,8 @@ struct SimKeyboardSetup {
     std::optional<std::uint32_t> errorAtBlock;  ///< GETSTATUS after that data block reports an error
     std::uint8_t errorStatus = 3;               ///< errWRITE
     std::optional<std::uint32_t> unplugAtBlock;  ///< unplugged when that data block arrives
+    /// The status reply after that data block waits until the test opens SimKeyboard::statusGate.
+    std::optional<std::uint32_t> holdStatusAtBlock;
     bool shortStatusReply = false;               ///< GETSTATUS sends 5 bytes
     bool endRefused = false;                     ///< the zero-length end of download stalls
 

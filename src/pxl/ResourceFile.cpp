@@ -1,0 +1,130 @@
+#include "pxl/ResourceFile.h"
+
+#include "gp/MemoryStream.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace Qor::PXL {
+
+namespace {
+
+/// A memory stream over bytes it owns.
+class OwnedBytesStream : public GP::MemoryStream {
+public:
+    explicit OwnedBytesStream(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes))
+    {
+        init(GP::IStorage::eModeRead, m_bytes.data(), m_bytes.size());
+    }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    [[nodiscard]] int get() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
+std::shared_ptr<GP::Stream> ResourceFile::read(const boost::filesystem::path& path, std::uint64_t maxBytes,
+                                               eResult& result)
+{
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        result = errno == ENOENT || errno == ENOTDIR ? eResult::eMissing : eResult::eReadError;
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        result = eResult::eReadError;
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result = eResult::eNotRegularFile;
+        return nullptr;
+    }
+    if (std::uint64_t(st.st_size) > maxBytes) {
+        result = eResult::eTooLarge;
+        return nullptr;
+    }
+
+    // Read to the end rather than trusting the size, with one byte of room to see a file that grew.
+    std::vector<std::uint8_t> bytes(std::size_t(st.st_size) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > maxBytes) {
+                result = eResult::eTooLarge;
+                return nullptr;
+            }
+            bytes.resize(std::min<std::uint64_t>(maxBytes + 1, bytes.size() * 2));
+        }
+        const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result = eResult::eReadError;
+            return nullptr;
+        }
+        if (n == 0)
+            break;
+        filled += std::size_t(n);
+    }
+    if (filled > maxBytes) {
+        result = eResult::eTooLarge;
+        return nullptr;
+    }
+    bytes.resize(filled);
+    result = eResult::eOk;
+    return std::make_shared<OwnedBytesStream>(std::move(bytes));
+}
+
+bool ResourceFile::isConfinedName(std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        if (name.substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+const char* toString(ResourceFile::eResult result)
+{
+    switch (result) {
+    case ResourceFile::eResult::eOk:
+        return "ok";
+    case ResourceFile::eResult::eMissing:
+        return "not found";
+    case ResourceFile::eResult::eNotRegularFile:
+        return "not a regular file";
+    case ResourceFile::eResult::eTooLarge:
+        return "too large";
+    case ResourceFile::eResult::eReadError:
+        return "cannot be read";
+    }
+    return "unknown";
+}
+
+} // namespace Qor::PXL
