@@ -47,11 +47,14 @@ public:
     [[nodiscard]] const tMap& getAttributes() const { return m_attributes; }
     [[nodiscard]] bool empty() const { return m_attributes.empty(); }
 
+    /// Every test with an operator passes on the value; a bool compares with the meaning of
+    /// the expected text ("true" and "yes" are true).
+    [[nodiscard]] static bool doesMatch(const tValue& value, const tTests& tests);
+
 private:
     struct tCheckValueVisitor;
 
     [[nodiscard]] static bool doesBuiltInApply(const Widget& widget, const tMap::value_type& entry);
-    [[nodiscard]] static bool doesMatch(const tValue& value, const tTests& tests);
 
     tMap m_attributes;
 };
