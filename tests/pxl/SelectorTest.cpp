@@ -27,6 +27,12 @@ TEST(SelectorSpecifity, SumsTheWeightsOfEveryCompound)
 
 class SelectorMatch : public StyleFixture {};
 
+struct MatchCase {
+    const char* selector;
+    Widget* widget;
+    bool matches;
+};
+
 TEST_F(SelectorMatch, AncestorChainsTryEveryFittingAncestor)
 {
     // Root > A > B#b1 > B#b2 > C#c > D#d, and A > X > B#b3 > C#c2.
@@ -39,11 +45,7 @@ TEST_F(SelectorMatch, AncestorChainsTryEveryFittingAncestor)
     auto b3 = add(*x, "B", "b3");
     auto c2 = add(*b3, "C", "c2");
 
-    const struct {
-        const char* selector;
-        Widget* widget;
-        bool matches;
-    } cases[] = {
+    const MatchCase cases[] = {
         {"A B", b1.get(), true},
         {"A B", b2.get(), true},
         {"A B", b3.get(), true},
@@ -74,11 +76,7 @@ TEST_F(SelectorMatch, TypesAcceptTheirArgumentForms)
     auto horizontal = add(*root, "Bar<Horizontal>", "h");
     auto plain = add(*root, "Bar", "p");
     auto barber = add(*root, "Barber", "b");
-    const struct {
-        const char* selector;
-        Widget* widget;
-        bool matches;
-    } cases[] = {
+    const MatchCase cases[] = {
         {"Bar", horizontal.get(), true},     {"Bar<Horizontal>", horizontal.get(), true},
         {"Bar<Horizontal>", plain.get(), false}, {"Bar", barber.get(), false},
         {"*", barber.get(), true},           {"Bar#p", plain.get(), true},
