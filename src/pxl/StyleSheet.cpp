@@ -3,7 +3,6 @@
 #include "pxl/ManagerContainer.h"
 #include "pxl/StyleParser2.h"
 #include "pxl/StyleProperties.h"
-#include "pxl/StyleSheetErrorsLogSource.h"
 #include "pxl/Widget.h"
 #include "uia/resources/FontEngine.h"
 #include "uia/resources/PictureProperties.h"
@@ -174,14 +173,14 @@ const UIA::Font* resolveFont(ManagerContainer& container, const Compounds& c)
 
 } // namespace
 
-StyleSheet::StyleSheet(ManagerContainer& container) : m_pContainer(&container)
+StyleSheet::StyleSheet(ManagerContainer& container) : m_pContainer(&container), m_source(container)
 {
     m_cache.max_load_factor(1.0f);
     m_cache.reserve(2048);
 }
 
 StyleSheet::StyleSheet(const StyleSheet& other)
-    : StyleSheetSource(), m_pContainer(other.m_pContainer), m_rules(other.m_rules)
+    : m_pContainer(other.m_pContainer), m_source(*other.m_pContainer), m_rules(other.m_rules)
 {
     m_cache.max_load_factor(1.0f);
     m_cache.reserve(2048);
@@ -191,7 +190,7 @@ StyleSheet::~StyleSheet() = default;
 
 void StyleSheet::createDirect(const GP::CharSequence<char>& text)
 {
-    StyleParser2 parser(this);
+    StyleParser2 parser(&m_source);
     const bool read = parser.processString(text);
     replaceRulesFrom(parser, read);
 }
@@ -200,7 +199,7 @@ void StyleSheet::load(const GP::CharSequence<char>& name)
 {
     const std::shared_ptr<GP::Stream> stream = m_pContainer->getResourceStream(name, eResourceStyleSheet, true);
     if (stream) {
-        StyleParser2 parser(this);
+        StyleParser2 parser(&m_source);
         const bool read = parser.processStream(*stream, name.str());
         replaceRulesFrom(parser, read);
         if (read && !parser.getRules().empty())
@@ -215,7 +214,7 @@ void StyleSheet::replaceRulesFrom(const StyleParser2& parser, bool read)
     if (read && !parser.getRules().empty())
         transferParsedRules(parser);
     else if (read)
-        logMessage("Stylesheet error: no rules read; the previous rules stay in force");
+        m_source.logMessage("Stylesheet error: no rules read; the previous rules stay in force");
     clearCache();
 }
 
@@ -312,16 +311,6 @@ void StyleSheet::removeFromCache(const Widget& widget)
 void StyleSheet::clearCache()
 {
     m_cache.clear();
-}
-
-std::shared_ptr<GP::Stream> StyleSheet::openStyleSheet(const std::string& name)
-{
-    return m_pContainer->getResourceStream(name, eResourceStyleSheet, true);
-}
-
-void StyleSheet::logMessage(const std::string& text)
-{
-    StyleSheetErrorsLogSource::log(text);
 }
 
 } // namespace Qor::PXL

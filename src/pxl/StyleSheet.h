@@ -3,7 +3,7 @@
 #include "gp/CharSequence.h"
 #include "gp/symbol.h"
 #include "pxl/StyleLookup.h"
-#include "pxl/StyleSheetSource.h"
+#include "pxl/ContainerStyleSheetSource.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +21,7 @@ class StyleParser2;
 /// The rules of one style sheet, per property in lookup order (descending specificity, then
 /// reading order), with a per-widget cache of the rules whose selector can match the widget.
 /// Runs on the UI thread only.
-class StyleSheet : public StyleSheetSource {
+class StyleSheet {
 public:
     using tRules = std::map<qor::symbol, std::vector<StyleRule>>;
     using tRuleRefs = std::vector<const StyleRule*>;
@@ -37,7 +37,7 @@ public:
     /// cache points into the rules it was made from.
     StyleSheet(const StyleSheet& other);
     StyleSheet& operator=(const StyleSheet&) = delete;
-    ~StyleSheet() override;
+    ~StyleSheet();
 
     /// Reads the text. Rules replace the current ones only when the text gives some; errors
     /// are logged. The cache is emptied in every case.
@@ -63,10 +63,6 @@ public:
     [[nodiscard]] const tStats& getStats() const { return m_stats; }
     [[nodiscard]] ManagerContainer& getContainer() const { return *m_pContainer; }
 
-    // As the owner of its parsers: imports come from the skin, messages go to the log.
-    [[nodiscard]] std::shared_ptr<GP::Stream> openStyleSheet(const std::string& name) override;
-    void logMessage(const std::string& text) override;
-
 private:
     /// Per property, the pairs by descending specificity, equal ones in insertion order.
     using tTemporary = std::map<qor::symbol, std::multimap<std::uint32_t, StyleRule, std::greater<>>>;
@@ -77,6 +73,8 @@ private:
     void clearCache();
 
     ManagerContainer* m_pContainer;
+    /// Its parsers' imports come from the skin, their messages go to the log.
+    ContainerStyleSheetSource m_source;
     tRules m_rules;
     tTemporary m_temporary;
     std::set<std::string> m_files;
