@@ -1,9 +1,8 @@
 #pragma once
 
-#include "pxl/LazyPicture.h"
-
 #include "gp/Point.h"
 #include "gp/symbol.h"
+#include "pxl/LazyPicture.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +33,10 @@ struct Property {
         ePicture = 8,
         ePoint = 9,
     };
+
+    /// The value read as a truth: a bool; a whole number without unit (non-zero is true); the
+    /// words "yes", "true", "no", "false" as strings. Null for anything else.
+    [[nodiscard]] const bool* getBoolValue() const;
 
     PropertyValue value;
     qor::symbol name;

@@ -1,22 +1,22 @@
 #pragma once
 
 #include "gp/symbol.h"
-#include "pxl/LazyPicture.h"
+#include "pxl/Property.h"
+#include "pxl/Selector.h"
 
 #include <memory>
 #include <string>
-#include <variant>
-
-namespace Qor::UIA {
-class Font;
-}
+#include <utility>
+#include <vector>
 
 namespace Qor::PXL {
 
 class Widget;
 
-/// A style value as widgets read it.
-using StyleValue = std::variant<std::monostate, int, unsigned, bool, std::string, const UIA::Font*, LazyPicture>;
+/// A style value as widgets read it: the stored value of a declaration.
+using StyleValue = PropertyValue;
+/// One selector of a rule with one of its declarations.
+using StyleRule = std::pair<Selector, Property>;
 
 /// What widgets ask of the style sheets: the deciding value of a property, and the per-widget
 /// caches the sheets keep (property rules, drawing cache). The style-sheet manager installs
@@ -28,6 +28,13 @@ public:
     /// The value of the first rule that applies to the widget in its current state, or null
     /// when none does. The value stays valid until the sheet's rules are replaced.
     [[nodiscard]] virtual const StyleValue* find(const Widget& widget, const qor::symbol& name) const;
+    /// The same first rule's declaration, with its unit. By default `find`'s value without a
+    /// unit, valid until the next call.
+    [[nodiscard]] virtual const Property* findProperty(const Widget& widget, const qor::symbol& name) const;
+    /// Every rule of the property whose selector matches the widget, attributes included and
+    /// states not tested, in lookup order. Empty outside a pane.
+    [[nodiscard]] virtual std::vector<const StyleRule*> collectPropertyRules(const Widget& widget,
+                                                                             const qor::symbol& name) const;
     /// Creates the widget's drawing cache when missing and rebuilds it from the style.
     virtual void rebuildDrawingCache(Widget& widget);
     virtual void eraseDrawingCache(const Widget& widget);
@@ -38,6 +45,14 @@ public:
     [[nodiscard]] static StyleLookup& get();
     /// Installs a lookup (null restores the do-nothing one); returns the previous one.
     static std::shared_ptr<StyleLookup> install(std::shared_ptr<StyleLookup> lookup);
+
+private:
+    mutable Property m_found;
 };
+
+namespace Algorithm {
+/// The installed lookup's `collectPropertyRules`.
+[[nodiscard]] std::vector<const StyleRule*> collectPropertyRules(const Widget& widget, const qor::symbol& name);
+} // namespace Algorithm
 
 } // namespace Qor::PXL
