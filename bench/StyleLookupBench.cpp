@@ -59,10 +59,11 @@ struct Wizard {
         pane.setSize({640, 480});
         pane.setRoot(root, "wizard");
         for (int p = 0; p < 4; ++p) {
-            auto page = add(*root, "Bar", "page" + std::to_string(p));
+            auto page = add(*root, "Bar", std::string("page").append(std::to_string(p)));
             page->setStyle("page");
             for (int l = 0; l < 6; ++l)
-                add(*page, "Label", "label" + std::to_string(l))->setStyle(("l" + std::to_string(p * 6 + l)).c_str());
+                add(*page, "Label", std::string("label").append(std::to_string(l)))
+                    ->setStyle(std::string("l").append(std::to_string(p * 6 + l)).c_str());
             auto buttons = add(*page, "Bar", "buttons");
             buttons->setStyle("buttons");
             add(*buttons, "Button", "back");
@@ -144,7 +145,7 @@ void BM_WheelStep(benchmark::State& state)
         drawn.push_back(*s);
     int n = 0;
     for (auto _ : state) {
-        wizard.wheel->setAttribute(wizard.step, "S" + std::to_string(++n % 12));
+        wizard.wheel->setAttribute(wizard.step, std::string("S").append(std::to_string(++n % 12)));
         wizard.update();
         for (const qor::symbol& name : drawn)
             benchmark::DoNotOptimize(Algorithm::collectPropertyRules(*wizard.wheel, name));
