@@ -45,6 +45,10 @@ struct TrackingArea {
 /// back references.
 class View {
 public:
+    /// Posted to the default notification centre, with the view as object, after its frame's
+    /// size or origin changed.
+    static constexpr const char* kFrameDidChangeNotification = "NSViewFrameDidChangeNotification";
+
     static objc::Class baseClass();
     /// alloc + initWithFrame: of `cls` (NSView when null); the caller owns the reference.
     static objc::id create(NSRect frame, objc::Class cls = nullptr);
