@@ -4,6 +4,7 @@
 #include "platform/coregraphics/Displays.h"
 #include "platform/objc/NSObject.h"
 #include "uia/ApplicationLink.h"
+#include "uia/CocoaCoordinates.h"
 #include "uia/EventIds.h"
 
 #include <algorithm>
@@ -26,16 +27,6 @@ namespace {
 
 // Flags that change what the list holds; begin-configuration and moved alone do not.
 constexpr std::uint32_t kRelevantFlags = 0x1F3C;
-
-GP::Rect flipped(const platform::foundation::NSRect& r, double firstHeight)
-{
-    GP::Rect out;
-    out.left = std::int32_t(r.origin.x);
-    out.top = std::int32_t(firstHeight - r.origin.y - r.size.height);
-    out.right = std::int32_t(double(out.left) + r.size.width);
-    out.bottom = std::int32_t(double(out.top) + r.size.height);
-    return out;
-}
 
 } // namespace
 
@@ -71,8 +62,8 @@ void DisplayManager::onDisplayChange()
     const double firstHeight = screens.empty() ? 0 : screens.front().frame.size.height;
     for (const Screen& screen : screens) {
         Display display;
-        display.frame = flipped(screen.frame, firstHeight);
-        display.visibleFrame = flipped(screen.visibleFrame, firstHeight);
+        display.frame = COCOA::flippedRect(screen.frame, firstHeight);
+        display.visibleFrame = COCOA::flippedRect(screen.visibleFrame, firstHeight);
         display.highResolution = std::abs(screen.backingScaleFactor - 1.0) > double(0.001f);
         display.valid = true;
         s_collDisplays.push_back(display);
@@ -87,7 +78,7 @@ void DisplayManager::onDisplayChange()
         display.frame = {std::int32_t(r.origin.x), std::int32_t(r.origin.y), std::int32_t(r.origin.x + r.size.width),
                          std::int32_t(r.origin.y + r.size.height)};
         const platform::foundation::NSRect v = screens.empty() ? platform::foundation::NSRect{} : screens.front().visibleFrame;
-        display.visibleFrame = flipped(v, r.size.height);
+        display.visibleFrame = COCOA::flippedRect(v, r.size.height);
         s_collDisplays.push_back(display);
         s_rectDisplayBounds = display.frame;
         return;
