@@ -1,18 +1,11 @@
 #pragma once
 
-#include "platform/foundation/NSGeometry.h"
-#include "platform/objc/Types.h"
+#include "platform/appkit/Types.h"
 
 #include <string>
 #include <vector>
 
 namespace platform::appkit {
-
-using foundation::NSInteger;
-using foundation::NSPoint;
-using foundation::NSRect;
-using foundation::NSSize;
-using foundation::NSUInteger;
 
 /// Autoresizing bits of a view.
 namespace AutoresizingMask {
