@@ -8,6 +8,8 @@
 #include "uia/EventIds.h"
 #include "uia/Keys.h"
 #include "uia/Window.h"
+#include "uia/DeviceContext.h"
+#include "uia/resources/Picture.h"
 
 #include <functional>
 #include <iomanip>
@@ -60,6 +62,11 @@ public:
             handled = id == kEventKeyDown && (k->key & kKeyModCommand);
         } else if (id == kEventTextInsert) {
             line << " \"" << static_cast<TextEventData*>(data)->text << '"';
+        } else if (id == kEventWindowPaint) {
+            const auto* paint = static_cast<PaintEventData*>(data);
+            line << " (" << paint->x << ',' << paint->y << ' ' << paint->width << 'x' << paint->height << ')';
+            if (picture && paint->context)
+                paint->context->updateFromPicture(*picture, false);
         } else if (id == kEventTextMarked) {
             const auto* m = static_cast<MarkedTextEventData*>(data);
             line << " \"" << m->text << "\" " << m->caret;
@@ -71,6 +78,7 @@ public:
         seen().push_back(line.str());
         return handled;
     }
+    const Picture* picture = nullptr;
 };
 
 WindowBase::CreateData updaterRecord()
@@ -217,6 +225,31 @@ TEST_F(CocoaViewTest, RawInputBecomesNumberedEvents)
         m_clock.advance(std::chrono::seconds(1));
         pump();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CocoaViewTest, PaintRequestsDrawThePictureUpright)
+{
+    Picture picture;
+    ASSERT_TRUE(picture.setSize(627, 335));
+    for (int y = 0; y < 335; ++y)
+        for (int x = 0; x < 627; ++x)
+            picture.setPixelUC(x, y, 0xFF000000u | std::uint32_t(y) << 8 | std::uint32_t(x & 0xFF));
+    m_window->picture = &picture;
+    m_window->getImpl()->invalidateRect({10, 20, 30, 40});
+    pump();
+    EXPECT_EQ(seen(), std::vector<std::string>{"1000002 (10,20 20x20)"});
+    m_window->invalidate();
+    pump();
+    const auto* shown = display().window(m_number);
+    ASSERT_EQ(shown->frame.width(), 627);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{626, 0}, std::pair{0, 334}, std::pair{300, 200}})
+        EXPECT_EQ(shown->frame.pixel(x, y), picture.getPixelUC(x, y)) << x << ',' << y;
+    EXPECT_TRUE(writePng(shown->frame, "/tmp/uia-window-paint.png"));
+    m_window->picture = nullptr;
 }
 
 } // namespace
