@@ -1,7 +1,9 @@
 #include "uia/Application.h"
 
+#include "platform/appkit/Application.h"
 #include "uia/AppModule.h"
 #include "uia/ApplicationLink.h"
+#include "uia/CocoaMenu.h"
 #include "uia/EventIds.h"
 #include "uia/ImplApplication.h"
 
@@ -94,6 +96,12 @@ Application::Application()
 
 Application::~Application()
 {
+    // The menus live on; a late command must not reach this object.
+    if (DETAIL::CocoaMenu::eventTarget(m_menuBar.getMenu()) == this)
+        DETAIL::CocoaMenu::setEventTarget(m_menuBar.getMenu(), nullptr);
+    if (platform::objc::id mainMenu = platform::appkit::Application::mainMenu();
+        mainMenu && DETAIL::CocoaMenu::eventTarget(mainMenu) == this)
+        DETAIL::CocoaMenu::setEventTarget(mainMenu, nullptr);
     m_pLink.reset();
     m_pImpl.reset();
 }
@@ -149,6 +157,15 @@ bool Application::onEvent(std::uint32_t id, EventData* data)
         return true;
     }
     return EventTarget::onEvent(id, data);
+}
+
+void Application::setMenu(const HMenuBar& menuBar)
+{
+    m_menuBar = menuBar;
+    if (m_menuBar.getMenu())
+        platform::appkit::Application::setMainMenu(m_menuBar.getMenu());
+    for (const auto& [key, command] : HMenu::s_mapCommandShortcuts)
+        m_acceleratorManager.add(key, command);
 }
 
 void Application::postQuit()

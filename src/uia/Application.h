@@ -1,7 +1,9 @@
 #pragma once
 
+#include "uia/AcceleratorManager.h"
 #include "uia/EventTarget.h"
 #include "uia/EventTimerManager.h"
+#include "uia/HMenu.h"
 #include "uia/IApplication.h"
 
 #include <chrono>
@@ -76,6 +78,11 @@ public:
     void setApplicationTitle(const char* title) { m_strTitle = title ? title : ""; }
     [[nodiscard]] const std::string& getApplicationTitle() const { return m_strTitle; }
     void setMainWindow(MainWindow* window) { m_pMainWindow = window; }
+    /// Keeps the menu bar and installs it as the main menu; copies every menu shortcut into
+    /// the accelerator table.
+    void setMenu(const HMenuBar& menuBar);
+    [[nodiscard]] const HMenuBar& getMenuBar() const { return m_menuBar; }
+    [[nodiscard]] AcceleratorManager& getAcceleratorManager() { return m_acceleratorManager; }
     [[nodiscard]] MainWindow* getMainWindow() const { return m_pMainWindow; }
     [[nodiscard]] bool isQuitRequested() const { return m_bQuitRequested; }
     [[nodiscard]] bool hasHighResolutionBacking() const { return m_bHighResolutionBacking; }
@@ -98,6 +105,8 @@ private:
     MainWindow* m_pMainWindow = nullptr; ///< not owned
     bool m_bQuitRequested = false;
     bool m_bHighResolutionBacking = false;
+    HMenuBar m_menuBar;
+    AcceleratorManager m_acceleratorManager;
     EventTimerManager m_eventTimerManager;
     /// Installed for this object's lifetime, so windows reach it.
     std::unique_ptr<DETAIL::ApplicationLink> m_pLink;
