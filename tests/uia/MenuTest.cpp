@@ -1,9 +1,11 @@
 #include "ApplicationFixture.h"
 
 #include "platform/appkit/Event.h"
+#include "platform/appkit/KeyEquivalentText.h"
 #include "platform/appkit/Menu.h"
 #include "uia/CocoaMenu.h"
 #include "uia/HMenu.h"
+#include "uia/PopupMenuEventTarget.h"
 
 namespace Qor::UIA {
 namespace {
@@ -137,6 +139,48 @@ TEST_F(MenuTest, InsertionRules)
     EXPECT_EQ(MenuItem::keyEquivalent(Menu::itemWithTag(popup.getMenu(), 5)), u"o");
     app().setMenu(m_bar);
     EXPECT_EQ(app().getAcceleratorManager().getCommand(kKeyModCommand | 'O'), 5);
+}
+
+TEST_F(MenuTest, ShortcutsReadWithLinuxModifierNames)
+{
+    objc::id appMenu = HMenuBar::getApplicationMenu().getMenu();
+    EXPECT_EQ(appkit::keyEquivalentText(Menu::itemWithTag(appMenu, 0x71756974)), "Ctrl+Q");
+    EXPECT_EQ(appkit::keyEquivalentText(Menu::itemAtIndex(appMenu, Menu::numberOfItems(appMenu) - 4)), "Ctrl+Alt+H");
+    EXPECT_EQ(appkit::keyEquivalentText(helpItem(40000)), "");
+
+    HPopupMenu popup;
+    popup.create();
+    const std::pair<KeyCode, const char*> cases[] = {
+        {kKeyModCommand | kKeyModShift | 'A', "Ctrl+Shift+A"},
+        {kKeyModControl | kKeyF1, "Super+F1"},
+        {kKeyModOption | kKeyF12, "Alt+F12"},
+        {kKeyModCommand | kKeyPageDown, "Ctrl+Page Down"},
+        {kKeyModCommand | ',', "Ctrl+,"},
+    };
+    std::int32_t command = 100;
+    for (const auto& [shortcut, text] : cases) {
+        popup.insertCommandAt(-1, "Item", ++command, 0, shortcut);
+        EXPECT_EQ(appkit::keyEquivalentText(Menu::itemWithTag(popup.getMenu(), command)), text);
+    }
+}
+
+TEST_F(MenuTest, PopupMenuEventsAreRecordedAndPassedAsAsked)
+{
+    PopupMenuEventTarget& popup = PopupMenuEventTarget::instance();
+    CommandEventData command;
+    command.command = 40001;
+    EXPECT_FALSE(popup.sendEvent(kEventCommand, &command)); // no target
+    EXPECT_EQ(popup.getLastCommand(), 40001);
+    popup.setTarget(&app(), false);
+    command.command = 40000;
+    EXPECT_FALSE(popup.sendEvent(kEventCommand, &command));
+    QueryEventData query;
+    EXPECT_TRUE(popup.sendEvent(kEventAppMayQuit, &query));
+    popup.setTarget(&app(), true);
+    popup.sendEvent(kEventCommand, &command);
+    popup.setTarget(nullptr, false);
+    EXPECT_EQ(app().m_commands, (std::vector<std::int32_t>{40000}));
+    EXPECT_EQ(popup.getLastCommand(), 40000);
 }
 
 TEST(MenuTitle, MnemonicMarksAreDropped)
