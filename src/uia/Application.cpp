@@ -96,12 +96,9 @@ Application::Application()
 
 Application::~Application()
 {
-    // The menus live on; a late command must not reach this object.
+    // The menu bar lives on as the main menu; a late command must not reach this object.
     if (DETAIL::CocoaMenu::eventTarget(m_menuBar.getMenu()) == this)
         DETAIL::CocoaMenu::setEventTarget(m_menuBar.getMenu(), nullptr);
-    if (platform::objc::id mainMenu = platform::appkit::Application::mainMenu();
-        mainMenu && DETAIL::CocoaMenu::eventTarget(mainMenu) == this)
-        DETAIL::CocoaMenu::setEventTarget(mainMenu, nullptr);
     m_pLink.reset();
     m_pImpl.reset();
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +132,10 @@ TEST_F(InstanceLockTest, APlantedLinkIsNotFollowed)
     std::ifstream in(victim.string());
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "keep");
+    // The lock is not taken on the file the link points to.
+    const int victimFd = ::open(victim.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::flock(victimFd, LOCK_EX | LOCK_NB), 0);
+    ::close(victimFd);
     EXPECT_EQ(InstanceLock::fileNameFor("../a b/c"), ".._a_b_c.lock");
 }
 
