@@ -1,5 +1,6 @@
 #include "gp/DebugTrace.h"
 
+#include <string>
 #include <string_view>
 
 namespace Qor::GP {
@@ -42,13 +43,18 @@ int DebugTrace::printLine(const char* group, const CharSequence<char>& text)
         return 0;
     if (group && (*group == '-' || *group == '+'))
         ++group;
+    std::string line;
+    if (group && *group)
+        line.append(group).append(": ");
+    // The text goes out as given, exactly its length: it need not be NUL-terminated, and a NUL
+    // inside it ends nothing.
+    if (!text.empty())
+        line.append(text.data(), text.length());
+    line.push_back('\n');
     std::FILE* out = s_fErr ? s_fErr : stderr;
-    // The text goes out as given, up to its length: it need not be NUL-terminated.
-    const int length = static_cast<int>(text.length());
-    const int written = (group && *group) ? std::fprintf(out, "%s: %.*s\n", group, length, text.data())
-                                          : std::fprintf(out, "%.*s\n", length, text.data());
+    const std::size_t written = std::fwrite(line.data(), 1, line.size(), out);
     std::fflush(out);
-    return written;
+    return written == line.size() ? static_cast<int>(written) : -1;
 }
 
 void DebugTrace::clearGroupFilter()

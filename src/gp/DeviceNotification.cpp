@@ -11,11 +11,15 @@ namespace {
 namespace objc = platform::objc;
 using platform::appkit::Workspace;
 
+// The factory's variable, cleared at exit, and the class the methods below implement, kept
+// for good: an instance released late in the exit still needs it for its dealloc's super call.
+// Registered classes are never freed.
 OBJC::Class g_listenerClass = nullptr;
+OBJC::Class g_implementingClass = nullptr;
 
 objc::id listenerInit(objc::id self, objc::SEL cmd)
 {
-    self = objc::sendSuper<objc::id>(self, g_listenerClass, cmd);
+    self = objc::sendSuper<objc::id>(self, g_implementingClass, cmd);
     if (self)
         Workspace::shared().addMountObserver(self, objc::selector("onDeviceDidMount:"),
                                              objc::selector("onDeviceDidUnmount:"));
@@ -25,7 +29,7 @@ objc::id listenerInit(objc::id self, objc::SEL cmd)
 void listenerDealloc(objc::id self, objc::SEL cmd)
 {
     Workspace::shared().removeObserver(self);
-    objc::sendSuper<void>(self, g_listenerClass, cmd);
+    objc::sendSuper<void>(self, g_implementingClass, cmd);
 }
 
 void listenerDidMount(objc::id, objc::SEL, objc::id notification)
@@ -70,6 +74,7 @@ OBJC::Class QorDeviceNotificationListener::listenerClass()
             addMethod(factory, "onDeviceDidMount:", &listenerDidMount);
             addMethod(factory, "onDeviceDidUnmount:", &listenerDidUnmount);
             factory.doRegister();
+            g_implementingClass = g_listenerClass;
         }
     };
     static tListenerClass s_listenerClass;

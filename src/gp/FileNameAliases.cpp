@@ -24,13 +24,21 @@ void addAlias(const boost::filesystem::path& folder)
 
 void initFileNameAliasMap()
 {
+    static constexpr FolderQuery s_folders[] = {
+        qor::filesystem::system_data_dir,    qor::filesystem::home_dir,
+        qor::filesystem::user_documents_dir, qor::filesystem::user_music_dir,
+        qor::filesystem::user_pictures_dir,
+    };
+    initFileNameAliasMap(s_folders);
+}
+
+void initFileNameAliasMap(std::span<const FolderQuery> folders)
+{
     if (s_bSymbolicFoldersInitialized)
         return;
     // One folder that cannot be found must not keep the others out, nor make every later
     // lookup try (and fail) again.
-    for (auto folder : {qor::filesystem::system_data_dir, qor::filesystem::home_dir,
-                        qor::filesystem::user_documents_dir, qor::filesystem::user_music_dir,
-                        qor::filesystem::user_pictures_dir}) {
+    for (FolderQuery folder : folders) {
         try {
             addAlias(qor::filesystem::from_utf8_string(folder()));
         } catch (const std::exception&) {

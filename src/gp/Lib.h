@@ -2,6 +2,8 @@
 
 #include "gp/FileTypeManager.h"
 
+#include <functional>
+
 namespace Qor::GP {
 
 /// Starts and stops the platform core as a whole.
@@ -16,6 +18,9 @@ public:
     static void deInit();
     /// Chooses the language of the platform core's texts; may run before init.
     static void initLocale(const char* code);
+
+    /// For tests: told each time a part has been started or stopped, in that order.
+    static void setStepObserver(std::function<void(const char* part, bool bStarted)> observer);
 
     static bool s_bInitialized;
     static bool s_bInitializeDeviceNotifications;

@@ -39,8 +39,10 @@ bool startsWith(std::string_view text, std::string_view prefix)
 
 enum class eKind { Skip, Local, Typed };
 
+constexpr std::uint32_t kNetworkVolume = 16;
+
 // The file-system types of a browsable volume, by the names this platform's kernel uses and
-// by their original names.
+// by their original names. The file systems a Linux user formats disks with count as local.
 std::pair<eKind, std::uint32_t> classify(const std::string& fsType)
 {
     struct tType {
@@ -49,18 +51,47 @@ std::pair<eKind, std::uint32_t> classify(const std::string& fsType)
         std::uint32_t type;
     };
     static constexpr tType s_types[] = {
-        {"hfs", eKind::Local, 0},     {"hfsplus", eKind::Local, 0}, {"ufs", eKind::Local, 0},
-        {"msdos", eKind::Local, 0},   {"vfat", eKind::Local, 0},    {"ntfs", eKind::Local, 0},
-        {"ntfs3", eKind::Local, 0},   {"fuseblk", eKind::Local, 0}, {"apfs", eKind::Local, 0},
-        {"exfat", eKind::Local, 0},   {"nfs", eKind::Typed, 16},    {"nfs4", eKind::Typed, 16},
-        {"afpfs", eKind::Typed, 16},  {"smbfs", eKind::Typed, 16},  {"cifs", eKind::Typed, 16},
-        {"smb3", eKind::Typed, 16},   {"cd9660", eKind::Typed, 2},  {"iso9660", eKind::Typed, 2},
-        {"udf", eKind::Typed, 2},     {"cddafs", eKind::Typed, 32},
+        {"hfs", eKind::Local, 0},
+        {"hfsplus", eKind::Local, 0},
+        {"ufs", eKind::Local, 0},
+        {"msdos", eKind::Local, 0},
+        {"vfat", eKind::Local, 0},
+        {"ntfs", eKind::Local, 0},
+        {"ntfs3", eKind::Local, 0},
+        {"fuseblk", eKind::Local, 0},
+        {"apfs", eKind::Local, 0},
+        {"exfat", eKind::Local, 0},
+        {"ext4", eKind::Local, 0},
+        {"btrfs", eKind::Local, 0},
+        {"xfs", eKind::Local, 0},
+        {"nfs", eKind::Typed, kNetworkVolume},
+        {"nfs4", eKind::Typed, kNetworkVolume},
+        {"afpfs", eKind::Typed, kNetworkVolume},
+        {"smbfs", eKind::Typed, kNetworkVolume},
+        {"cifs", eKind::Typed, kNetworkVolume},
+        {"smb3", eKind::Typed, kNetworkVolume},
+        {"cd9660", eKind::Typed, 2},
+        {"iso9660", eKind::Typed, 2},
+        {"udf", eKind::Typed, 2},
+        {"cddafs", eKind::Typed, 32},
     };
     for (const tType& entry : s_types)
         if (entry.name == fsType)
             return {entry.kind, entry.type};
     return {eKind::Skip, 0};
+}
+
+// The name and UUID of the volume mounted by `entry`; true when both are known. A network
+// share has no UUID here: its mount source ("server:/export", "//server/share") names it.
+bool identify(platform::sys::VolumeSource& volumes, const std::vector<platform::sys::MountEntry>& table,
+              const platform::sys::MountEntry& entry, std::string& name, std::string& uuid)
+{
+    if (volumes.findVolumeIn(table, entry.mountPoint, name, uuid))
+        return true;
+    if (name.empty() || !uuid.empty() || classify(entry.fsType).second != kNetworkVolume)
+        return false;
+    uuid = entry.source;
+    return !uuid.empty();
 }
 
 } // namespace
@@ -119,7 +150,13 @@ bool VolumeManager::isInit()
 
 bool VolumeManager::findVolumeWithURL(const std::string& path, std::string& name, std::string& uuid)
 {
-    return source().findVolume(path, name, uuid);
+    platform::sys::VolumeSource& volumes = source();
+    const std::vector<platform::sys::MountEntry> table = volumes.mountedFileSystems();
+    const auto entry = std::find_if(table.begin(), table.end(),
+                                    [&](const platform::sys::MountEntry& e) { return e.mountPoint == path; });
+    if (entry == table.end())
+        return volumes.findVolumeIn(table, path, name, uuid);
+    return identify(volumes, table, *entry, name, uuid);
 }
 
 bool VolumeManager::rescanInternal()
@@ -154,7 +191,7 @@ bool VolumeManager::rescanInternal()
             type = volumes.isOpticalMedia(device) ? 2 : 1;
         }
         std::string name, uuid;
-        if (volumes.findVolumeIn(table, entry.mountPoint, name, uuid))
+        if (identify(volumes, table, entry, name, uuid))
             s_collVolumeInfos.push_back({name, uuid, type, entry.mountPoint});
     }
     return !s_collVolumeInfos.empty();

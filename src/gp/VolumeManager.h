@@ -58,7 +58,8 @@ public:
     static void onVolumeChange(eVolumeChange change, const VolumeInfo& info);
     /// Rebuilds the list; true when it is not empty. The caller holds volumeInfoMutex.
     static bool rescanInternal();
-    /// The name and UUID of the volume mounted at `path`; true only when both are known.
+    /// The name and UUID of the volume mounted at `path`; true only when both are known. A
+    /// network share without a UUID is named by its mount source.
     static bool findVolumeWithURL(const std::string& path, std::string& name, std::string& uuid);
 
     /// Registers a client with name and UUID filters.

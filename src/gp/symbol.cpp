@@ -72,7 +72,7 @@ symbol::symbol(const char* text, std::size_t length)
 
 bool symbol::operator==(const char* text) const noexcept
 {
-    return std::strcmp(m_entry->text.c_str(), text) == 0;
+    return text != nullptr && std::strcmp(m_entry->text.c_str(), text) == 0;
 }
 
 std::ostream& operator<<(std::ostream& out, const symbol& s)

@@ -62,6 +62,7 @@ public:
     [[nodiscard]] const std::string& string() const noexcept { return m_entry->text; }
     [[nodiscard]] std::uint64_t hash() const noexcept { return m_entry->hash; }
 
+    /// False for a null text.
     bool operator==(const char* text) const noexcept;
     bool operator==(const symbol& other) const noexcept = default;
     bool operator<(const symbol& other) const noexcept { return std::less<>{}(m_entry, other.m_entry); }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/filesystem/exception.hpp>
+
 namespace {
 
 using namespace Qor::GP::DETAIL;
@@ -47,6 +49,19 @@ TEST_F(FileNameAliases, MapIsFilledOnceFromTheUsersFolders)
     s_mapSymbolicFolders.clear();
     initFileNameAliasMap();
     EXPECT_TRUE(s_mapSymbolicFolders.empty()) << "filled only once";
+}
+
+TEST_F(FileNameAliases, AFolderThatCannotBeFoundIsSkipped)
+{
+    const FolderQuery folders[] = {
+        [] { return std::string("/srv/data"); },
+        []() -> std::string { throw boost::filesystem::filesystem_error("no folder", boost::system::error_code()); },
+        [] { return std::string("/home/ann/Music"); },
+    };
+    EXPECT_NO_THROW(initFileNameAliasMap(folders));
+    EXPECT_TRUE(s_bSymbolicFoldersInitialized);
+    EXPECT_EQ(s_mapSymbolicFolders,
+              (std::map<std::string, std::string>{{"/srv/data", "[data]"}, {"/home/ann/Music", "[Music]"}}));
 }
 
 TEST_F(FileNameAliases, FilledWithoutTheHomeVariable)

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <string>
 #include <thread>
 
 namespace {
@@ -50,6 +53,20 @@ TEST(Filesystem, LocksAreExclusiveAcrossDescriptors)
     EXPECT_TRUE(qor::filesystem::unlock_file(b.handle()));
 }
 
+// True when the kernel lists a request waiting for a lock on the file ("->" in /proc/locks).
+bool someoneWaitsToLock(const boost::filesystem::path& file)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return false;
+    const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos)
+            return true;
+    return false;
+}
+
 TEST(Filesystem, UnlockEndsAnotherThreadsWait)
 {
     TempDir dir;
@@ -58,6 +75,12 @@ TEST(Filesystem, UnlockEndsAnotherThreadsWait)
     Descriptor waiter(file);
     ASSERT_TRUE(qor::filesystem::lock_file(holder.handle()));
     auto waiting = std::async(std::launch::async, [&] { return qor::filesystem::lock_file(waiter.handle()); });
+    // Only once the other thread is blocked in its lock does the unlock show anything.
+    while (!someoneWaitsToLock(file)) {
+        ASSERT_NE(waiting.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+            << "the lock was taken while it was held";
+        std::this_thread::yield();
+    }
     // The holder's unlock must not be held up by the waiting thread (no shared lock between
     // them); if it were, this test would hang until its time-out.
     EXPECT_TRUE(qor::filesystem::unlock_file(holder.handle()));

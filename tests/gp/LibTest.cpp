@@ -6,12 +6,18 @@
 #include "gp/DeviceNotification.h"
 #include "gp/SystemInfo.h"
 #include "gp/VolumeManager.h"
+#include "platform/appkit/Workspace.h"
 #include "platform/cf/RunLoop.h"
 #include "platform/sys/VolumeSource.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +81,46 @@ TEST_F(LibTest, StartsEveryPartAndStopsThemAgain)
     Lib::deInit(); // harmless twice
 }
 
+// Each part is reported once it has started or stopped, with what is running then: the
+// order is the one the parts depend on, and the stop is not the start reversed.
+TEST_F(LibTest, PartsStartAndStopInTheirOrder)
+{
+    struct tStep {
+        std::string part;
+        bool bStarted;
+        std::string running; // F file types, D device notices, V volumes, A authentication
+        bool operator==(const tStep&) const = default;
+    };
+    std::vector<tStep> steps;
+    Lib::setStepObserver([&](const char* part, bool bStarted) {
+        std::string running;
+        running += FileTypeManager::isInitialized() ? "F" : "";
+        running += DeviceNotification::isInit() ? "D" : "";
+        running += VolumeManager::isInit() ? "V" : "";
+        running += Authentication::s_bInited ? "A" : "";
+        steps.push_back({part, bStarted, running});
+    });
+    ASSERT_TRUE(Lib::init(FileTypeMacMagic("VsUp"), nullptr));
+    Lib::deInit();
+    Lib::setStepObserver(nullptr);
+    const std::vector<tStep> expected{
+        {"SystemInfo", true, ""},
+        {"FileTypeManager", true, "F"},
+        {"DeviceNotification", true, "FD"},
+        {"VolumeManager", true, "FDV"},
+        {"Authentication", true, "FDVA"},
+        {"Registry", false, "FDVA"},
+        {"FileTypeManager", false, "DVA"},
+        {"VolumeManager", false, "DA"},
+        {"DeviceNotification", false, "A"},
+        {"Authentication", false, ""},
+        {"SystemInfo", false, ""},
+    };
+    ASSERT_EQ(steps.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(steps[i], expected[i]) << "step " << i << ": " << steps[i].part << " " << steps[i].running;
+}
+
 TEST_F(LibTest, DeviceNotificationsCanBeLeftOut)
 {
     Lib::s_bInitializeDeviceNotifications = false;
@@ -103,4 +149,23 @@ TEST_F(LibTest, ASecondStartIsFatal)
                 "Error \\.\\./sources/libs/qorlibs/gp/src/Common/Init_GP:56");
 }
 
+// A program may stop the core from an exit handler or a static object's destructor, after
+// the statics the core made on its first start (the main run loop, the listener's class) have
+// been destroyed: that must neither hang nor abort.
+TEST_F(LibTest, StoppingAfterStaticDestructionBeganIsSafe)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no statics made yet
+    EXPECT_EXIT(
+        {
+            ::alarm(20); // a hang ends the child by a signal, not the test run by its time-out
+            std::atexit([] { Lib::deInit(); }); // runs after whatever the start below makes
+            platform::appkit::Workspace::shared().setMountTablePath("/dev/null"); // an empty table
+            if (!Lib::init(FileTypeMacMagic("VsUp"), nullptr))
+                std::_Exit(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
+

@@ -212,6 +212,31 @@ TEST(Region, AddFastCoveredAndGap)
     EXPECT_EQ(r.extents(), (Rect{0, 0, 10, 12}));
 }
 
+// A band that addFast makes equal to the touching band above it joins that band, also when
+// the rectangle fills a gap just above a band of one item.
+TEST(Region, AddFastMergesWithThePreviousBand)
+{
+    struct tCase {
+        const char* what;
+        std::initializer_list<Rect> region;
+        Rect added;
+        std::vector<Rect> expected;
+    } const cases[] = {
+        {"the hole of the band below", {{0, 0, 10, 4}, {0, 4, 4, 8}, {6, 4, 10, 8}}, {4, 4, 6, 8},
+         {{0, 0, 10, 8}}},
+        {"the top of a band that splits", {{0, 0, 10, 4}, {0, 4, 4, 8}, {6, 4, 10, 8}}, {4, 4, 6, 6},
+         {{0, 0, 10, 6}, {0, 6, 4, 8}, {6, 6, 10, 8}}},
+        {"the gap above a band of one item", {{2, 0, 8, 4}, {2, 6, 8, 10}}, {2, 4, 8, 6}, {{2, 0, 8, 10}}},
+        {"a gap under a different band", {{0, 0, 10, 4}, {2, 6, 8, 10}}, {2, 4, 8, 6},
+         {{0, 0, 10, 4}, {2, 4, 8, 10}}},
+    };
+    for (const tCase& c : cases) {
+        Region r = regionOf(c.region);
+        r.addFast(c.added);
+        EXPECT_EQ(itemsOf(r), c.expected) << c.what;
+    }
+}
+
 TEST(Region, AliasedOperandsGiveTheSameResult)
 {
     const Region a0 = regionOf({{0, 0, 10, 10}, {20, 5, 30, 15}});

@@ -84,15 +84,25 @@ TEST(RegularAllocator, PacketsGrowAndEmptiedOnesGoBack)
     EXPECT_EQ(pool.usedCount(), 0u);
 }
 
+// With the alignment flag each packet's first slot starts on a 32-byte boundary; its object
+// follows the slot's back-pointer, and the slots follow each other without gaps.
 TEST(RegularAllocator, SlotsAreDistinctAndAligned)
 {
     CountingAllocator pool({32, 64, 1024, RegularAllocatorBase::eAlign32});
-    std::vector<void*> slots = take(pool, 200);
+    std::vector<void*> slots = take(pool, 64 + 128); // two whole packets
+    ASSERT_EQ(pool.packetCount(), 2u);
     std::sort(slots.begin(), slots.end());
-    for (std::size_t i = 1; i < slots.size(); ++i)
-        EXPECT_GE(static_cast<std::byte*>(slots[i]) - static_cast<std::byte*>(slots[i - 1]), 40);
-    for (void* p : slots)
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);
+    const auto address = [](void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    std::vector<std::uintptr_t> packetStarts{address(slots.front())};
+    for (std::size_t i = 1; i < slots.size(); ++i) {
+        const std::uintptr_t gap = address(slots[i]) - address(slots[i - 1]);
+        EXPECT_GE(gap, 40u);
+        if (gap != 40)
+            packetStarts.push_back(address(slots[i]));
+    }
+    ASSERT_EQ(packetStarts.size(), 2u);
+    for (std::uintptr_t object : packetStarts)
+        EXPECT_EQ((object - sizeof(void*)) % 32, 0u) << std::hex << object;
     giveBack(pool, slots);
 }
 

@@ -104,6 +104,16 @@ TEST(StringCropper, Middle2LeavesNoSpaceAtTheCutAndShortensTheInsertFirst)
     expectRows(StringCropper::eCropMiddle2, {
         {"abcdefghij", 70, "…", "ab…ghij"},
         {"abcdefghij", 20, "...", "ij"},
+        // The insert loses its last character while fewer than 8 of the text are left (3 or
+        // more inserted), fewer than 4 (2 or more), at most 2 (one): each row is at a bound.
+        {"abcdefghijklmnop", 100, "...", "abc...mnop"},
+        {"abcdefghijklmnop", 90, "...", "abc..mnop"},
+        {"abcdefghijklmnop", 50, "...", "..nop"},
+        {"abcdefghijklmnop", 40, "...", ".nop"},
+        {"abcdefghijklmnop", 30, "...", ".op"},
+        {"abcdefghijklmnop", 20, "...", "op"},
+        // The split leaves at least four characters to the tail, so the head gives up "b".
+        {"abcde", 40, "", "bcde"},
     });
     const std::string spaced = crop(StringCropper::eCropMiddle2, "alpha beta gamma delta", 130);
     EXPECT_LE(kWidthOf(spaced.c_str()), 130);
@@ -170,6 +180,12 @@ TEST(StringCropper, Shrink2KeepsWordsWithDigitsWhole)
         {"the quick brown fox 2024 jumps", 190, "", "ThQckBrwnFx2024Jmps"},
         {"the quick brown fox 2024 jumps", 140, "", "ThQcBrFx2024Jm"},
         {"the quick brown fox 2024 jumps", 100, "", "ThQcBrFx20"},
+        // Long words are cut to 5 bytes, then 4, 3 and 2, stopping as soon as the text fits.
+        {"strength rhythms", 140, "", "StrngthRhythms"},
+        {"strength rhythms", 130, "", "StrngRhyth"},
+        {"strength rhythms", 90, "", "StrnRhyt"},
+        {"strength rhythms", 70, "", "StrRhy"},
+        {"strength rhythms", 50, "", "StRh"},
         {"--- ...", 0, "", ""},
     });
 }

@@ -56,6 +56,9 @@ TEST(Symbol, ComparesWithCString)
     EXPECT_FALSE(s == "State");
     EXPECT_FALSE(s == "stat");
     EXPECT_TRUE(symbol() == "");
+    const char* none = nullptr;
+    EXPECT_FALSE(s == none);
+    EXPECT_FALSE(symbol() == none); // not even the empty symbol
 }
 
 TEST(Symbol, WritesExactlyItsText)

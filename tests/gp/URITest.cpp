@@ -1,6 +1,8 @@
 #include "gp/DebugTrace.h"
 #include "gp/URI.h"
 
+#include "gp/TraceCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,34 +11,10 @@ namespace {
 
 using Qor::GP::DebugTrace;
 
-/// Sends the trace to a temporary file with the group "decodeURI" on, for one test.
-class TraceCapture {
+/// The trace of the group "decodeURI", for one test.
+class TraceCapture : public Qor::GP::Testing::TraceCapture {
 public:
-    TraceCapture()
-    {
-        DebugTrace::s_fErr = std::tmpfile();
-        DebugTrace::s_theMode = 1;
-        DebugTrace::s_setDebugTraceGroups = {"decodeURI"};
-    }
-    ~TraceCapture()
-    {
-        Qor::GP::fcloseall();
-        DebugTrace::s_theMode = 0;
-        DebugTrace::clearGroupFilter();
-    }
-    TraceCapture(const TraceCapture&) = delete;
-    TraceCapture& operator=(const TraceCapture&) = delete;
-
-    std::string text() const
-    {
-        std::rewind(DebugTrace::s_fErr);
-        std::string out;
-        char buffer[256];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, DebugTrace::s_fErr)) > 0)
-            out.append(buffer, n);
-        return out;
-    }
+    TraceCapture() : Qor::GP::Testing::TraceCapture(1, {"decodeURI"}) {}
 };
 
 TEST(DecodeURI, DecodesEscapesAndPlus)

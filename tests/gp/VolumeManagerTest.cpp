@@ -21,7 +21,8 @@ namespace {
 using namespace Qor::GP;
 using platform::sys::MountEntry;
 
-/// Mounted file systems, volume identities and optical devices as a test sets them.
+/// Mounted file systems, volume identities and optical devices as a test sets them. As on the
+/// running system, only a device can have a UUID; a share is named after its mount point.
 class FakeVolumeSource final : public platform::sys::VolumeSource {
 public:
     std::vector<MountEntry> mounts;
@@ -33,6 +34,10 @@ public:
     {
         mounts.push_back({id, path, type, device, "rw"});
         identities[path] = {name, uuid};
+    }
+    void share(std::uint32_t id, const std::string& path, const std::string& type, const std::string& source)
+    {
+        mount(id, path, type, source, boost::filesystem::path(path).filename().string(), "");
     }
     void unmount(const std::string& path)
     {
@@ -111,9 +116,9 @@ protected:
 TEST_F(VolumeManagerTest, RescanClassifiesByFileSystemAndSkipsWhatIsNotBrowsable)
 {
     FakeVolumeSource& src = *m_source;
-    src.mount(1, "/Network/share", "nfs", "server:/x", "share", "u1");
-    src.mount(2, "/automount/home", "nfs", "server:/y", "home", "u2");
-    src.mount(3, "/media/auto", "autofs", "systemd-1", "auto", "u3");
+    src.share(1, "/Network/share", "nfs", "server:/x");
+    src.share(2, "/automount/home", "nfs", "server:/y");
+    src.share(3, "/media/auto", "autofs", "systemd-1");
     src.mount(4, "/media/STICK", "msdos", "/dev/disk2s1", "STICK", "u4");
     src.mount(5, "/media/usb", "vfat", "/dev/sdb1", "usb", "u5");
     src.mount(6, "/media/dvd", "udf", "/dev/sr0", "DVD", "u6");
@@ -121,9 +126,16 @@ TEST_F(VolumeManagerTest, RescanClassifiesByFileSystemAndSkipsWhatIsNotBrowsable
     src.mount(8, "/media/odd", "vfat", "/dev/sr2", "odd", "u8");
     src.optical.insert("sr2");
     src.mount(9, "/media/audio", "cddafs", "/dev/sr3", "Audio CD", "u9");
-    src.mount(10, "/mnt/nfs", "nfs4", "server:/z", "z", "u10");
-    src.mount(11, "/", "ext4", "/dev/sda1", "root", "u11");
+    src.share(10, "/mnt/nfs", "nfs4", "server:/z");
+    src.mount(11, "/", "ext4", "/dev/sda1", "/", "u11");
     src.mount(12, "/media/nouuid", "vfat", "/dev/sdc1", "nouuid", "");
+    src.mount(13, "/srv/pool", "btrfs", "/dev/sdd1", "pool", "u13");
+    src.mount(14, "/srv/logs", "xfs", "/dev/sde1", "logs", "u14");
+    src.mount(15, "/media/card", "exfat", "/dev/mmcblk0p1", "card", "u15");
+    src.share(16, "/mnt/smb", "cifs", "//server/public");
+    src.share(17, "/mnt/smb3", "smb3", "//server/private");
+    src.mount(18, "/run/user/1000", "tmpfs", "tmpfs", "1000", "");
+    src.share(19, "/mnt/sshfs", "fuse.sshfs", "alice@server:");
     start();
     const std::vector<VolumeInfo> expected{
         home(),
@@ -133,7 +145,13 @@ TEST_F(VolumeManagerTest, RescanClassifiesByFileSystemAndSkipsWhatIsNotBrowsable
         {"ISO", "u7", 2, "/media/iso"},
         {"odd", "u8", 2, "/media/odd"},
         {"Audio CD", "u9", 32, "/media/audio"},
-        {"z", "u10", 16, "/mnt/nfs"},
+        {"nfs", "server:/z", 16, "/mnt/nfs"},
+        {"/", "u11", 1, "/"},
+        {"pool", "u13", 1, "/srv/pool"},
+        {"logs", "u14", 1, "/srv/logs"},
+        {"card", "u15", 1, "/media/card"},
+        {"smb", "//server/public", 16, "/mnt/smb"},
+        {"smb3", "//server/private", 16, "/mnt/smb3"},
     };
     EXPECT_EQ(VolumeManager::volumes(), expected);
 }
@@ -294,4 +312,55 @@ TEST_F(VolumeManagerTest, MountTableChangesReachTheClients)
     EXPECT_EQ(VolumeManager::volumes(), (std::vector<VolumeInfo>{home(), stick}));
 }
 
+// The running system's source over a written table: a stick and a disk are named by their
+// udev links, the shares by their mount points and sources; a share's mount and unmount
+// reach the clients too.
+TEST_F(VolumeManagerTest, TheSystemSourceListsSticksDisksAndShares)
+{
+    namespace fs = boost::filesystem;
+    const fs::path dev = m_dir.path() / "dev";
+    m_dir.write("dev/sdb1", "");
+    m_dir.write("dev/sda2", "");
+    fs::create_directories(dev / "disk/by-uuid");
+    fs::create_directories(dev / "disk/by-label");
+    fs::create_symlink("../../sdb1", dev / "disk/by-uuid/1234-ABCD");
+    fs::create_symlink("../../sdb1", dev / "disk/by-label/STICK");
+    fs::create_symlink("../../sda2", dev / "disk/by-uuid/0f3c9a52-7d1e-4b8a-9c3e-2a6b5d4e1f70");
+    fs::create_directories(m_dir.path() / "sys/class/block");
+    const std::string fixed = "36 1 8:17 / /media/alice/STICK rw,nosuid - vfat " + (dev / "sdb1").string() +
+                              " rw\n"
+                              "37 1 8:2 / /mnt/data rw,relatime - ext4 " + (dev / "sda2").string() +
+                              " rw\n"
+                              "38 1 0:61 / /mnt/smb rw - cifs //server/public rw\n"
+                              "39 1 0:62 / /proc rw - proc proc rw\n";
+    const std::string nfs = "40 1 0:63 / /mnt/nfs rw - nfs4 server:/export rw\n";
+    m_dir.write("mountinfo", fixed);
+    VolumeManager::setVolumeSource(std::make_shared<platform::sys::SystemVolumeSource>(
+        platform::sys::SystemVolumeSource::tRoots{m_table, (dev / "disk").string(),
+                                                  (m_dir.path() / "sys/class/block").string()}));
+    start();
+    const std::vector<VolumeInfo> listed{
+        home(),
+        {"STICK", "1234-ABCD", 1, "/media/alice/STICK"},
+        {"data", "0f3c9a52-7d1e-4b8a-9c3e-2a6b5d4e1f70", 1, "/mnt/data"},
+        {"smb", "//server/public", 16, "/mnt/smb"},
+    };
+    EXPECT_EQ(VolumeManager::volumes(), listed);
+
+    RecordingClient client("client", m_calls);
+    VolumeManager::addListener("", "", &client);
+    const VolumeInfo share{"nfs", "server:/export", 16, "/mnt/nfs"};
+    m_dir.write("mountinfo", fixed + nfs);
+    platform::appkit::Workspace::shared().checkMounts();
+    EXPECT_EQ(m_calls, (std::vector<tCall>{{eVolumeMounted, share, "client"}}));
+    EXPECT_EQ(VolumeManager::volumes().back(), share);
+
+    m_calls.clear();
+    m_dir.write("mountinfo", fixed);
+    platform::appkit::Workspace::shared().checkMounts();
+    EXPECT_EQ(m_calls, (std::vector<tCall>{{eVolumeUnmounted, share, "client"}}));
+    EXPECT_EQ(VolumeManager::volumes(), listed);
+}
+
 } // namespace
+

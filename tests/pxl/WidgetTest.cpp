@@ -139,7 +139,7 @@ TEST_P(WidgetArrange, StacksTheChildrenInTheFlow)
     box->setMargin(c.inner);
     std::vector<std::shared_ptr<TestWidget>> stacked;
     for (int i = 0; i < 2; ++i) {
-        auto child = addChild(*box, "c" + std::to_string(i), {10, 8});
+        auto child = addChild(*box, std::string("c").append(std::to_string(i)), {10, 8});
         style->set(*child, "outer-margin-left", c.outer.left);
         style->set(*child, "outer-margin-top", c.outer.top);
         style->set(*child, "outer-margin-right", c.outer.right);

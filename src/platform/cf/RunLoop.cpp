@@ -155,7 +155,9 @@ RunLoop::~RunLoop()
 
 std::shared_ptr<RunLoop> RunLoop::mainHandle()
 {
-    static const std::shared_ptr<RunLoop> s_pMain = std::make_shared<RunLoop>();
+    // Never destroyed, like the class table: sources and timers of objects that are stopped
+    // late in the exit (from an exit handler or a static's destructor) still find it.
+    static const std::shared_ptr<RunLoop>& s_pMain = *new std::shared_ptr<RunLoop>(std::make_shared<RunLoop>());
     return s_pMain;
 }
 

@@ -92,9 +92,12 @@ std::string systemDataDir()
 
 std::string tildeAbbreviated(const std::string& path, const std::string& home)
 {
-    if (home.size() > 1 && path.starts_with(home) && (path.size() == home.size() || path[home.size()] == '/'))
-        return "~" + path.substr(home.size());
-    return path;
+    if (home.size() <= 1 || !path.starts_with(home) || (path.size() != home.size() && path[home.size()] != '/'))
+        return path;
+    // Appended rather than "~" + substr: GCC 12 at -O3 warns wrongly (-Wrestrict) on that.
+    std::string abbreviated = "~";
+    abbreviated.append(path, home.size());
+    return abbreviated;
 }
 
 } // namespace

@@ -88,14 +88,44 @@ bool isValidAuthority(std::string_view authority)
     return afterHost.front() == ':' && isValidPort(afterHost.substr(1));
 }
 
+// The opener gets standard input, output and error and nothing else of ours: a descriptor
+// left open without close-on-exec (a device, a lock, a socket) must not outlive us in it.
+class ClosingFileActions {
+public:
+    ClosingFileActions()
+    {
+        m_bReady = ::posix_spawn_file_actions_init(&m_actions) == 0;
+        if (m_bReady && ::posix_spawn_file_actions_addclosefrom_np(&m_actions, 3) != 0) {
+            ::posix_spawn_file_actions_destroy(&m_actions);
+            m_bReady = false;
+        }
+    }
+    ~ClosingFileActions()
+    {
+        if (m_bReady)
+            ::posix_spawn_file_actions_destroy(&m_actions);
+    }
+    ClosingFileActions(const ClosingFileActions&) = delete;
+    ClosingFileActions& operator=(const ClosingFileActions&) = delete;
+
+    const posix_spawn_file_actions_t* get() const { return m_bReady ? &m_actions : nullptr; }
+
+private:
+    posix_spawn_file_actions_t m_actions{};
+    bool m_bReady = false;
+};
+
 bool spawnDetached(const std::vector<std::string>& argv)
 {
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const ClosingFileActions actions;
+    if (!actions.get())
+        return false;
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+    if (::posix_spawnp(&pid, args[0], actions.get(), nullptr, args.data(), environ) != 0)
         return false;
     // Reap the opener when it ends so it leaves no zombie; the thread touches no shared state.
     std::thread([pid] {

@@ -42,8 +42,11 @@ SysfsUsbDescriptors::SysfsUsbDescriptors(const std::filesystem::path& sysfsRoot,
 {
     // The kernel's names: "usb1" for a root hub, "1-4.2" for port 2 of the hub on port 4.
     std::string name = ports.empty() ? "usb" + std::to_string(bus) : std::to_string(bus) + "-";
-    for (std::size_t i = 0; i < ports.size(); ++i)
-        name += (i == 0 ? "" : ".") + std::to_string(ports[i]);
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (i != 0)
+            name += '.';
+        name += std::to_string(ports[i]);
+    }
     m_folder = sysfsRoot / "bus" / "usb" / "devices" / name;
 }
 
