@@ -1,14 +1,10 @@
 #pragma once
 
-#include "platform/foundation/NSGeometry.h"
-#include "platform/objc/Types.h"
+#include "platform/appkit/Types.h"
 
 #include <vector>
 
 namespace platform::appkit {
-
-using foundation::NSInteger;
-using foundation::NSUInteger;
 
 /// The answers to applicationShouldTerminate:.
 enum class TerminateReply : NSUInteger {

@@ -43,7 +43,8 @@ struct tCursors {
 
 tCursors& cursors()
 {
-    static tCursors s_cursors;
+    // Never destroyed: the shared cursors may be asked for during static destruction.
+    static tCursors& s_cursors = *new tCursors; // NOLINT: lives to process exit on purpose
     return s_cursors;
 }
 

@@ -1,18 +1,11 @@
 #pragma once
 
-#include "platform/foundation/NSGeometry.h"
-#include "platform/objc/Types.h"
+#include "platform/appkit/Types.h"
 
 #include <chrono>
 #include <string>
 
 namespace platform::appkit {
-
-using foundation::NSInteger;
-using foundation::NSPoint;
-using foundation::NSRect;
-using foundation::NSSize;
-using foundation::NSUInteger;
 
 /// Raw pointer input as a display backend sees it: a window by its number and a point in
 /// its content, in points with the origin at the top-left (as Linux displays give it).

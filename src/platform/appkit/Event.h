@@ -1,16 +1,11 @@
 #pragma once
 
-#include "platform/foundation/NSGeometry.h"
-#include "platform/objc/Types.h"
+#include "platform/appkit/Types.h"
 
 #include <cstdint>
 #include <string>
 
 namespace platform::appkit {
-
-using foundation::NSInteger;
-using foundation::NSPoint;
-using foundation::NSUInteger;
 
 enum class EventType : NSUInteger {
     LeftMouseDown = 1,

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "platform/foundation/NSGeometry.h"
-#include "platform/objc/Types.h"
+#include "platform/appkit/Types.h"
 
 #include <string>
 #include <vector>
 
 namespace platform::appkit {
-
-using foundation::NSInteger;
-using foundation::NSUInteger;
 
 /// NSMenu: objects of the run-time class "NSMenu" or a subclass. A menu retains its items;
 /// an item retains its submenu; supermenu, delegate and target are back references. The

@@ -4,6 +4,7 @@
 #include "platform/appkit/ObjectState.h"
 #include "platform/appkit/Window.h"
 #include "platform/coregraphics/AffineTransform.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/objc/ClassTable.h"
 #include "platform/objc/NSObject.h"
 
@@ -78,6 +79,12 @@ void resizeSubviews(objc::id view, NSSize old)
     }
 }
 
+// Observers match the object with std::any_cast<objc::id>.
+void postFrameChanged(objc::id view)
+{
+    foundation::NotificationCenter::defaultCenter().post({View::kFrameDidChangeNotification, view});
+}
+
 objc::id viewInitWithFrame(objc::id self, objc::SEL, NSRect frame)
 {
     state(self).frame = cg::standardized(frame);
@@ -116,6 +123,7 @@ void viewSetFrameSize(objc::id self, objc::SEL, NSSize size)
     state(self).frame.size = size;
     resizeSubviews(self, old);
     View::setNeedsDisplay(self, true);
+    postFrameChanged(self);
 }
 
 void viewSetFrameOrigin(objc::id self, objc::SEL, NSPoint origin)
@@ -126,6 +134,7 @@ void viewSetFrameOrigin(objc::id self, objc::SEL, NSPoint origin)
         View::setNeedsDisplayInRect(super, state(self).frame);
     state(self).frame.origin = origin;
     View::setNeedsDisplay(self, true);
+    postFrameChanged(self);
 }
 
 void viewSetNeedsDisplay(objc::id self, objc::SEL, bool needed)

@@ -1,18 +1,11 @@
 #pragma once
 
-#include "platform/foundation/NSGeometry.h"
-#include "platform/objc/Types.h"
+#include "platform/appkit/Types.h"
 
 #include <string>
 #include <vector>
 
 namespace platform::appkit {
-
-using foundation::NSInteger;
-using foundation::NSPoint;
-using foundation::NSRect;
-using foundation::NSSize;
-using foundation::NSUInteger;
 
 /// Autoresizing bits of a view.
 namespace AutoresizingMask {
@@ -45,6 +38,10 @@ struct TrackingArea {
 /// back references.
 class View {
 public:
+    /// Posted to the default notification centre, with the view as object, after its frame's
+    /// size or origin changed.
+    static constexpr const char* kFrameDidChangeNotification = "NSViewFrameDidChangeNotification";
+
     static objc::Class baseClass();
     /// alloc + initWithFrame: of `cls` (NSView when null); the caller owns the reference.
     static objc::id create(NSRect frame, objc::Class cls = nullptr);

@@ -1,19 +1,12 @@
 #pragma once
 
 #include "platform/coregraphics/BackingStore.h"
-#include "platform/foundation/NSGeometry.h"
-#include "platform/objc/Types.h"
+#include "platform/appkit/Types.h"
 
 #include <string>
 #include <vector>
 
 namespace platform::appkit {
-
-using foundation::NSInteger;
-using foundation::NSPoint;
-using foundation::NSRect;
-using foundation::NSSize;
-using foundation::NSUInteger;
 
 namespace WindowStyleMask {
 inline constexpr NSUInteger Borderless = 0, Titled = 1, Closable = 2, Miniaturizable = 4, Resizable = 8;

@@ -55,23 +55,22 @@ inline std::uint32_t overPremultiplied(std::uint32_t s, std::uint32_t d)
     return out;
 }
 
-// The opaque copy is the paint of every frame: sixteen pixels at a time (plain loops with a
-// tail are not vectorised at -O2), in AVX2 where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void opaqueRow(std::uint32_t* dst, const std::uint32_t* src,
+// The opaque copy is the paint of every frame: 32 pixels a step (plain loops with a tail are
+// not vectorised at -O2), in the widest vector unit the processor has.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void opaqueRow(std::uint32_t* dst, const std::uint32_t* src,
                                                                   std::size_t n)
 {
-    using V = std::uint32_t __attribute__((vector_size(32)));
-    const V alpha = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u,
-                     0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    using V = std::uint32_t __attribute__((vector_size(64)));
+    const V alpha = V{} | 0xFF000000u;
     std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
+    for (; i + 32 <= n; i += 32) {
         V a, b;
         std::memcpy(&a, src + i, sizeof a);
-        std::memcpy(&b, src + i + 8, sizeof b);
+        std::memcpy(&b, src + i + 16, sizeof b);
         a |= alpha;
         b |= alpha;
         std::memcpy(dst + i, &a, sizeof a);
-        std::memcpy(dst + i + 8, &b, sizeof b);
+        std::memcpy(dst + i + 16, &b, sizeof b);
     }
     for (; i < n; ++i)
         dst[i] = opaque(src[i]);

@@ -1,6 +1,7 @@
 #include "RecordingView.h"
 
 #include "platform/appkit/Screen.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace appkit_test {
 namespace {
@@ -171,6 +172,22 @@ TEST_F(WindowTest, TheDisplayPassDrawsOnlyWhatIsDirtyAlsoInModalRuns)
     pump();
     EXPECT_EQ(trace().size(), 1u) << "a clean window is not drawn again";
     Window::close(window.get());
+}
+
+TEST_F(WindowTest, FrameChangesArePostedWithTheView)
+{
+    objc::StrongRef view = objc::StrongRef::adopt(View::create({{0, 0}, {10, 10}}));
+    std::vector<id> posted;
+    auto& centre = foundation::NotificationCenter::defaultCenter();
+    const auto observer = centre.addObserver(View::kFrameDidChangeNotification, [&](const foundation::Notification& n) {
+        if (const id* object = std::any_cast<id>(&n.object))
+            posted.push_back(*object);
+    });
+    View::setFrameSize(view.get(), {20, 10});
+    View::setFrameSize(view.get(), {20, 10}); // no change: nothing
+    View::setFrameOrigin(view.get(), {1, 1});
+    centre.removeObserver(observer);
+    EXPECT_EQ(posted, (std::vector<id>{view.get(), view.get()}));
 }
 
 TEST_F(WindowTest, ConversionsHonourFlippedViews)
