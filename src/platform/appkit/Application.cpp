@@ -38,6 +38,9 @@ struct tApplicationState {
     bool bRunning = false;
     bool bInLoop = false;
     bool bTerminated = false;
+    /// applicationWillTerminate: was sent: the application is over, later terminate: requests
+    /// (one posted while it ended) do nothing, as they would in a process that has exited.
+    bool bTerminationFinished = false;
     bool bTerminating = false;
     bool bAwaitingReply = false;
     bool bActive = false;
@@ -79,6 +82,7 @@ void setRetained(objc::id& slot, objc::id value)
 
 void finishTermination()
 {
+    state().bTerminationFinished = true;
     tellDelegate("applicationWillTerminate:");
     if (process().bExitsOnTerminate)
         std::exit(0);
@@ -147,6 +151,7 @@ void appRun(objc::id, objc::SEL)
         return;
     s.bRunning = true;
     s.bTerminated = false;
+    s.bTerminationFinished = false;
     Application::installRunLoopHooks();
     TerminationSignals signals;
     tellDelegate("applicationWillFinishLaunching:");
@@ -173,7 +178,7 @@ void appTerminate(objc::id self, objc::SEL, objc::id)
 {
     static const objc::SEL s_should = objc::selector("applicationShouldTerminate:");
     tApplicationState& s = state();
-    if (s.bTerminating || s.bAwaitingReply)
+    if (s.bTerminating || s.bAwaitingReply || s.bTerminationFinished)
         return;
     s.bTerminating = true;
     auto reply = TerminateReply::Now;
