@@ -69,7 +69,7 @@ std::string keyEquivalentText(const std::u16string& key, foundation::NSUInteger 
     if (mask & EventModifierFlags::Control)
         text += "Super+";
     if (unit >= FunctionKey::F1 && unit < FunctionKey::F1 + 35) {
-        text += "F" + std::to_string(unit - FunctionKey::F1 + 1);
+        text.append("F").append(std::to_string(unit - FunctionKey::F1 + 1));
     } else if (const char* name = namedKey(unit)) {
         text += name;
     } else {
