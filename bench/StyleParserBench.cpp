@@ -1,0 +1,65 @@
+// Style-sheet parsing: a clean generated sheet with every value kind, and a text with one
+// error on every line, each at 1 MiB and 4 MiB so that the times show whether the cost grows
+// linearly.
+#include "pxl/StyleParser2.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+std::string cleanSheet(std::size_t size)
+{
+    // Rules of about 100 bytes, the value kinds taking turns; names repeat as in a real skin.
+    static const char* const declarations[] = {
+        "margin: 12px; width: 50%;", "ratio: 1.5; visible: true;",  "align: left; image: url('p.png');",
+        "background-color: rgb(1, 2, 3);", "foreground-color: #80112233;", "dye-color: $k; /* n */",
+    };
+    std::string sheet = "@define $k rgb(10, 20, 30);\n";
+    for (std::size_t i = 0; sheet.size() < size; ++i) {
+        const std::string n = std::to_string(i % 64);
+        sheet += "Bar.c" + n + "[state=S" + std::to_string(i % 12) + "] :: Label:down, Panel.x" + n + " {\n  "
+                 + declarations[i % 6] + " " + declarations[(i + 1) % 6] + "\n}\n";
+    }
+    return sheet;
+}
+
+std::string errorSheet(std::size_t size)
+{
+    static const char* const lines[] = {".bad {x:1}\n", "A{x 1}\n", "A{x: rgb(1,2)}\n", "A[s = t]{x:1}\n"};
+    std::string sheet;
+    for (std::size_t i = 0; sheet.size() < size; ++i)
+        sheet += lines[i % 4];
+    return sheet;
+}
+
+void parse(benchmark::State& state, const std::string& sheet)
+{
+    std::size_t rules = 0;
+    std::size_t errors = 0;
+    for (auto _ : state) {
+        Qor::PXL::StyleParser2 parser;
+        benchmark::DoNotOptimize(parser.processString(sheet));
+        rules = parser.getRules().size();
+        errors = parser.getErrors().empty() ? 0 : parser.getErrors().begin()->second.size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sheet.size()));
+    state.counters["rules"] = static_cast<double>(rules);
+    state.counters["errors"] = static_cast<double>(errors);
+}
+
+void BM_StyleParseCleanSheet(benchmark::State& state)
+{
+    parse(state, cleanSheet(static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_StyleParseCleanSheet)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_StyleParseErrorPerLine(benchmark::State& state)
+{
+    parse(state, errorSheet(static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_StyleParseErrorPerLine)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+
+} // namespace

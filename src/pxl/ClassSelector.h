@@ -1,0 +1,25 @@
+#pragma once
+
+#include "gp/symbol.h"
+
+#include <string>
+
+namespace Qor::PXL {
+
+/// The type, class and id a compound selector asks for; an empty symbol asks for nothing.
+class ClassSelector {
+public:
+    /// The type is «Type» or «Type<Argument>», empty for any type.
+    void set(const std::string& type, const std::string& styleClass, const std::string& id);
+
+    [[nodiscard]] const qor::symbol& getType() const { return m_type; }
+    [[nodiscard]] const qor::symbol& getClass() const { return m_class; }
+    [[nodiscard]] const qor::symbol& getId() const { return m_id; }
+
+private:
+    qor::symbol m_type;
+    qor::symbol m_class;
+    qor::symbol m_id;
+};
+
+} // namespace Qor::PXL

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "pxl/AttibuteSelector.h"
+#include "pxl/ClassSelector.h"
+#include "pxl/StateSelector.h"
+
+#include "gp/symbol.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Qor::PXL {
+
+/// One selector of a rule: the subject compound with its attribute and state tests, and the
+/// ancestor compounds it must sit under, nearest first.
+class Selector {
+public:
+    struct tParentSelector {
+        tParentSelector(const std::string& type, const std::string& styleClass, const std::string& id, bool direct);
+
+        ClassSelector classPart;
+        AttibuteSelector attributePart;
+        /// The compound after this one must be a direct child of the widget this one matches.
+        bool direct = false;
+    };
+
+    /// The source name and line are kept for diagnosis only.
+    Selector(std::int32_t line, const std::string& sourceName);
+    Selector(std::int32_t line, const qor::symbol& sourceName);
+
+    [[nodiscard]] ClassSelector& getClassSelector() { return m_class; }
+    [[nodiscard]] const ClassSelector& getClassSelector() const { return m_class; }
+    [[nodiscard]] AttibuteSelector& getAttributeSelector() { return m_attributes; }
+    [[nodiscard]] const AttibuteSelector& getAttributeSelector() const { return m_attributes; }
+    [[nodiscard]] std::vector<tParentSelector>& getParents() { return m_parents; }
+    [[nodiscard]] const std::vector<tParentSelector>& getParents() const { return m_parents; }
+    [[nodiscard]] StateSelector& getStateSelector() { return m_states; }
+    [[nodiscard]] const StateSelector& getStateSelector() const { return m_states; }
+    [[nodiscard]] const qor::symbol& getSourceName() const { return m_sourceName; }
+    [[nodiscard]] std::int32_t getLine() const { return m_line; }
+
+private:
+    ClassSelector m_class;
+    AttibuteSelector m_attributes;
+    std::vector<tParentSelector> m_parents;
+    StateSelector m_states;
+    qor::symbol m_sourceName;
+    std::int32_t m_line = 0;
+};
+
+} // namespace Qor::PXL

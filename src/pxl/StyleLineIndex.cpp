@@ -1,0 +1,46 @@
+#include "pxl/StyleLineIndex.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Qor::PXL {
+
+StyleLineIndex::StyleLineIndex(const char* first, const char* last)
+{
+    m_lineStarts.push_back(first);
+    if (first == last)
+        return; // an empty text may come without storage: memchr must not see its null
+    if (!std::memchr(first, '\r', static_cast<std::size_t>(last - first))) {
+        // The common case, LF only, at the speed of memchr.
+        for (const char* p = first; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(last - p))));)
+            m_lineStarts.push_back(++p);
+        return;
+    }
+    for (const char* p = first; p != last;) {
+        if (*p != '\n' && *p != '\r') {
+            ++p;
+            continue;
+        }
+        p += endOfLineLength(p, last);
+        m_lineStarts.push_back(p);
+    }
+}
+
+std::uint32_t StyleLineIndex::lineAt(const char* position) const
+{
+    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
+    return static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(after - m_lineStarts.begin(), 1));
+}
+
+int StyleLineIndex::endOfLineLength(const char* position, const char* last)
+{
+    if (position == last)
+        return 0;
+    if (*position == '\n')
+        return 1;
+    if (*position != '\r')
+        return 0;
+    return position + 1 != last && position[1] == '\n' ? 2 : 1;
+}
+
+} // namespace Qor::PXL

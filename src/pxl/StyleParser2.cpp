@@ -1,0 +1,156 @@
+#include "pxl/StyleParser2.h"
+
+#include "pxl/StyleGrammar.h"
+
+#include "gp/FileStream.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace Qor::PXL {
+
+namespace {
+
+std::string lineMessage(std::uint32_t line, const char* text)
+{
+    char prefix[48];
+    std::snprintf(prefix, sizeof prefix, "PARSER ERROR at line %u: ", line);
+    return prefix + std::string(text);
+}
+
+} // namespace
+
+bool StyleParser2::processFile(const boost::filesystem::path& path)
+{
+    GP::FileStream stream;
+    if (!stream.open(path, GP::IStorage::eModeRead))
+        return false;
+    m_path = path;
+    return processStream(stream, path.filename().string());
+}
+
+bool StyleParser2::processStream(GP::Stream& stream, const std::string& name)
+{
+    // A stream that cannot be read whole fails, rather than being read with a zeroed tail.
+    const auto buffer = GP::toStdVectorRaw<std::uint8_t>(stream);
+    if (!buffer)
+        return false;
+    checkBOM(*buffer);
+    return processBuffer(*buffer, name);
+}
+
+void StyleParser2::checkBOM(const std::vector<std::uint8_t>& buffer)
+{
+    m_encoding = eNone;
+    if (buffer.size() < 4)
+        return;
+    const std::uint8_t b0 = buffer[0], b1 = buffer[1], b2 = buffer[2], b3 = buffer[3];
+    if (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF)
+        m_encoding = eUTF8;
+    else if (b0 == 0xFE && b1 == 0xFF)
+        m_encoding = eUTF16BE;
+    else if (b0 == 0xFF && b1 == 0xFE)
+        m_encoding = b2 == 0 && b3 == 0 ? eUTF32LE : eUTF16LE;
+    else if (b0 == 0 && b1 == 0 && b2 == 0xFE && b3 == 0xFF)
+        m_encoding = eUTF32BE;
+}
+
+bool StyleParser2::processBuffer(const std::vector<std::uint8_t>& buffer, const std::string& name)
+{
+    if (m_encoding >= eUTF16BE) {
+        addErrorMessage(0, "Unsupported buffer encoding");
+        return false;
+    }
+    const char* first = reinterpret_cast<const char*>(buffer.data());
+    const std::size_t skipped = m_encoding == eUTF8 ? 3 : 0;
+    return readText(first + skipped, first + buffer.size(), name);
+}
+
+bool StyleParser2::processString(const std::string& text)
+{
+    return readText(text.data(), text.data() + text.size(), s_stringSourceName);
+}
+
+bool StyleParser2::processString(GP::CharSequence<char> text)
+{
+    const char* end = static_cast<const char*>(std::memchr(text.data(), '\0', text.length()));
+    return readText(text.data(), end ? end : text.data() + text.length(), s_stringSourceName);
+}
+
+bool StyleParser2::readText(const char* first, const char* last, const std::string& sourceName)
+{
+    StyleGrammar grammar(this, sourceName);
+    return grammar.parse(first, last) && first == last;
+}
+
+bool StyleParser2::mayImport(const std::string& name) const
+{
+    // Only through the owner, and never outside its folders, whatever the owner would allow.
+    if (!m_pOwner || name.empty() || m_importDepth >= s_maxImportDepth)
+        return false;
+    const boost::filesystem::path path(name);
+    if (path.has_root_path())
+        return false;
+    for (const auto& component : path) {
+        if (component == "..")
+            return false;
+    }
+    return true;
+}
+
+void StyleParser2::processImport(std::uint32_t line, const std::string& name)
+{
+    const boost::filesystem::path savedPath = std::exchange(m_path, boost::filesystem::path(name));
+    const eEncoding savedEncoding = m_encoding;
+    if (!m_imported.insert(name).second) {
+        addErrorMessage(savedPath.string(), line, lineMessage(line, "recursive import of stylesheet ") + name);
+    } else {
+        bool read = false;
+        if (mayImport(name)) {
+            if (const auto stream = m_pOwner->openStyleSheet(name)) {
+                ++m_importDepth;
+                read = processStream(*stream, name);
+                --m_importDepth;
+            }
+        }
+        if (!read) {
+            addErrorMessage(savedPath.string(), line, lineMessage(line, "Failed to import stylesheet ") + name);
+            m_imported.erase(name);
+        }
+    }
+    m_path = savedPath;
+    m_encoding = savedEncoding;
+}
+
+void StyleParser2::addConstant(std::uint32_t line, const tConstant& constant)
+{
+    if (!m_constants.emplace(constant.name, constant.value).second)
+        addErrorMessage(line, lineMessage(line, "constant already defined"));
+}
+
+StyleParser2::tPropertyValue StyleParser2::getConstValue(const std::string& name, std::uint32_t line)
+{
+    if (const auto found = m_constants.find(name); found != m_constants.end())
+        return found->second;
+    addErrorMessage(line, lineMessage(line, "use of undefined constant ") + name);
+    return {std::int32_t{0}, Property::eNone};
+}
+
+void StyleParser2::addRule(tRule rule) { m_rules.push_back(std::move(rule)); }
+
+void StyleParser2::addErrorMessage(std::uint32_t line, const std::string& text)
+{
+    addErrorMessage(m_path.string(), line, text);
+}
+
+void StyleParser2::addErrorMessage(const std::string& file, std::uint32_t line, const std::string& text)
+{
+    m_errors[file].emplace(line, text);
+    if (m_pOwner)
+        m_pOwner->logMessage("Stylesheet error: " + file + ":" + std::to_string(line) + " - " + text);
+}
+
+} // namespace Qor::PXL

@@ -1,0 +1,7 @@
+#include "pxl/StyleSheetSource.h"
+
+namespace Qor::PXL {
+
+StyleSheetSource::~StyleSheetSource() = default;
+
+} // namespace Qor::PXL

@@ -1,0 +1,235 @@
+// Reading sheets from files, streams and imports: byte-order marks, imports through the owner,
+// constants across texts, and where errors are recorded and sent.
+#include "pxl/StyleParser2.h"
+#include "pxl/StyleRecordDump.h"
+
+#include "pxl/MemoryStyleSheetSource.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Qor::PXL {
+namespace {
+
+using testing_support::MemoryStyleSheetSource;
+using testing_support::OwnedMemoryStream;
+
+/// Reads the named sheet of the source as the program reads its main sheet: as a stream given
+/// directly, whose own errors are recorded under an empty file name.
+std::string load(MemoryStyleSheetSource& source, const std::string& name, bool expected = true)
+{
+    StyleParser2 parser(&source);
+    const auto stream = source.openStyleSheet(name);
+    EXPECT_TRUE(stream) << name;
+    EXPECT_EQ(parser.processStream(*stream, name), expected) << name;
+    std::string imported;
+    for (const auto& n : parser.getImported())
+        imported += "imported " + n + "\n";
+    return StyleRecordDump::dump(parser) + imported;
+}
+
+TEST(StyleParser2, ByteOrderMarks)
+{
+    const std::string text = "A{x:1}";
+    const std::string rule = "rule 0\n  selector A\n  property x = int 1 none\n";
+    const struct {
+        std::string bytes;
+        StyleParser2::eEncoding encoding;
+        bool read;
+        std::string dump;
+    } cases[] = {
+        {text, StyleParser2::eNone, true, rule},
+        {"", StyleParser2::eNone, true, ""},
+        {"\xEF\xBB\xBF" + text, StyleParser2::eUTF8, true, rule},
+        // Fewer than four bytes are never checked: the mark is read as text.
+        {"\xEF\xBB\xBF", StyleParser2::eNone, true,
+         "error :1 PARSER ERROR at line 1: Expecting statement, whitespace or eoi\n"},
+        {std::string("\xFE\xFF\0A", 4), StyleParser2::eUTF16BE, false, "error :0 Unsupported buffer encoding\n"},
+        {std::string("\xFF\xFE" "A\0", 4), StyleParser2::eUTF16LE, false, "error :0 Unsupported buffer encoding\n"},
+        {std::string("\xFF\xFE\0A", 4), StyleParser2::eUTF16LE, false, "error :0 Unsupported buffer encoding\n"},
+        {std::string("\0\0\xFE\xFF", 4), StyleParser2::eUTF32BE, false, "error :0 Unsupported buffer encoding\n"},
+        {std::string("\xFF\xFE\0\0", 4), StyleParser2::eUTF32LE, false, "error :0 Unsupported buffer encoding\n"},
+    };
+    for (const auto& c : cases) {
+        StyleParser2 parser;
+        OwnedMemoryStream stream(c.bytes);
+        EXPECT_EQ(parser.processStream(stream, "s.txt"), c.read) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(parser.getEncoding(), c.encoding) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(StyleRecordDump::dump(parser), c.dump) << testing::PrintToString(c.bytes);
+    }
+}
+
+/// Says it holds more bytes than it gives.
+class ShortReadStorage : public GP::IStorage {
+public:
+    ShortReadStorage() { m_state = eStateReady; }
+    std::size_t read(void* buffer, std::size_t size) override
+    {
+        const std::size_t n = std::min(size, m_text.size());
+        std::copy_n(m_text.data(), n, static_cast<char*>(buffer));
+        return n;
+    }
+    std::size_t write(const void*, std::size_t) override { return 0; }
+    [[nodiscard]] std::int64_t getPos64() const override { return m_atEnd ? 100 : 0; }
+    void seek64(std::int64_t, eSeekMode mode) override { m_atEnd = mode == eSeekFromEnd; }
+
+private:
+    std::string m_text = "A{x:1}";
+    bool m_atEnd = false;
+};
+
+TEST(StyleParser2, StreamsThatCannotBeReadWholeFail)
+{
+    ShortReadStorage storage;
+    GP::Stream shortStream(&storage);
+    GP::Stream noStorage;
+    for (GP::Stream* stream : {&shortStream, &noStorage}) {
+        StyleParser2 parser;
+        EXPECT_FALSE(parser.processStream(*stream, "s.txt"));
+        EXPECT_TRUE(parser.getRules().empty());
+        EXPECT_TRUE(parser.getErrors().empty());
+    }
+}
+
+TEST(StyleParser2, FilesRecordErrorsUnderTheirPathAndSelectorsTheirName)
+{
+    testing_support::TempDir dir;
+    const auto file = dir.write("skin/f.txt", "A{x:1}\nB{y 2}");
+    StyleParser2 parser;
+    ASSERT_TRUE(parser.processFile(file));
+    EXPECT_EQ(StyleRecordDump::dump(parser), "rule 0\n  selector A\n  property x = int 1 none\nerror " + file.string()
+                                                 + ":2 PARSER ERROR at line 2: Expecting :\n");
+    EXPECT_EQ(parser.getRules()[0].selectors[0].getSourceName().string(), "f.txt");
+
+    StyleParser2 missing;
+    EXPECT_FALSE(missing.processFile(dir.path() / "none.txt"));
+    EXPECT_TRUE(missing.getErrors().empty());
+}
+
+TEST(StyleParser2, ImportsAreReadInPlaceOnceEach)
+{
+    MemoryStyleSheetSource source;
+    source.sheets = {
+        {"main.txt", "A{x:1}\n@import url(\"b.txt\");\nC{z:3}\n@import url('b.txt');"},
+        {"b.txt", "@import url('c.txt');\nB{y 2}\nB{y:2}"},
+        {"c.txt", "D{w:4}"},
+    };
+    EXPECT_EQ(load(source, "main.txt"),
+              "rule 0\n  selector A\n  property x = int 1 none\n"
+              "rule 0\n  selector D\n  property w = int 4 none\n"
+              "rule 3\n  selector B\n  property y = int 2 none\n"
+              "rule 3\n  selector C\n  property z = int 3 none\n"
+              "error :4 PARSER ERROR at line 4: recursive import of stylesheet b.txt\n"
+              "error b.txt:2 PARSER ERROR at line 2: Expecting :\n"
+              "imported b.txt\nimported c.txt\n");
+    EXPECT_EQ(source.requests, (std::vector<std::string>{"main.txt", "b.txt", "c.txt"}));
+}
+
+TEST(StyleParser2, RecursiveImportsStopAtTheSecondImportOfAName)
+{
+    MemoryStyleSheetSource source;
+    source.sheets = {
+        {"a.txt", "@import url('b.txt');\nA{x:1}"},
+        {"b.txt", "@import url('a.txt');\nB{y:2}"},
+        {"self.txt", "S{x:1}\n@import url('self.txt');"},
+    };
+    EXPECT_EQ(load(source, "a.txt"),
+              "rule 2\n  selector A\n  property x = int 1 none\n"
+              "rule 2\n  selector B\n  property y = int 2 none\n"
+              "rule 2\n  selector A\n  property x = int 1 none\n"
+              "error a.txt:1 PARSER ERROR at line 1: recursive import of stylesheet b.txt\n"
+              "imported a.txt\nimported b.txt\n");
+    // A sheet importing itself is read once more inside itself.
+    EXPECT_EQ(load(source, "self.txt"),
+              "rule 0\n  selector S\n  property x = int 1 none\n"
+              "rule 0\n  selector S\n  property x = int 1 none\n"
+              "error self.txt:2 PARSER ERROR at line 2: recursive import of stylesheet self.txt\n"
+              "imported self.txt\n");
+}
+
+TEST(StyleParser2, FailedImportsAreForgotten)
+{
+    MemoryStyleSheetSource source;
+    source.sheets = {
+        {"main.txt", "@import url('none.txt');\n@import url('none.txt');\n@import url('utf16.txt');"},
+        {"utf16.txt", std::string("\xFF\xFE" "A\0", 4)},
+    };
+    EXPECT_EQ(load(source, "main.txt"),
+              "error :1 PARSER ERROR at line 1: Failed to import stylesheet none.txt\n"
+              "error :2 PARSER ERROR at line 2: Failed to import stylesheet none.txt\n"
+              "error :3 PARSER ERROR at line 3: Failed to import stylesheet utf16.txt\n"
+              "error utf16.txt:0 Unsupported buffer encoding\n");
+}
+
+TEST(StyleParser2, ImportsNeverLeaveTheOwnersFolders)
+{
+    MemoryStyleSheetSource source;
+    source.sheets = {{"main.txt", "@import url('/etc/passwd');\n@import url('../x.txt');\n"
+                                  "@import url('a/../../x.txt');\n@import url('');\n@import url('sub/./ok.txt');"},
+                     {"sub/./ok.txt", "K{x:1}"}};
+    EXPECT_EQ(load(source, "main.txt"),
+              "rule 0\n  selector K\n  property x = int 1 none\n"
+              "error :1 PARSER ERROR at line 1: Failed to import stylesheet /etc/passwd\n"
+              "error :2 PARSER ERROR at line 2: Failed to import stylesheet ../x.txt\n"
+              "error :3 PARSER ERROR at line 3: Failed to import stylesheet a/../../x.txt\n"
+              "error :4 PARSER ERROR at line 4: Failed to import stylesheet \n"
+              "imported sub/./ok.txt\n");
+    EXPECT_EQ(source.requests, (std::vector<std::string>{"main.txt", "sub/./ok.txt"}));
+
+    // Without an owner nothing is imported, not even a file beside the text.
+    testing_support::TempDir dir;
+    dir.write("x.txt", "X{x:1}");
+    const auto file = dir.write("main.txt", "@import url('x.txt');");
+    StyleParser2 parser;
+    ASSERT_TRUE(parser.processFile(file));
+    EXPECT_TRUE(parser.getRules().empty());
+    EXPECT_EQ(StyleRecordDump::dumpErrors(parser.getErrors()),
+              "error " + file.string() + ":1 PARSER ERROR at line 1: Failed to import stylesheet x.txt\n");
+}
+
+TEST(StyleParser2, ImportsNestOnlySoDeep)
+{
+    MemoryStyleSheetSource source;
+    for (int i = 0; i < 20; ++i)
+        source.sheets["s" + std::to_string(i) + ".txt"] = "@import url('s" + std::to_string(i + 1) + ".txt');";
+    StyleParser2 parser(&source);
+    ASSERT_TRUE(parser.processString(std::string("@import url('s1.txt');")));
+    const auto& errors = parser.getErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string deepest = "s" + std::to_string(StyleParser2::s_maxImportDepth) + ".txt";
+    ASSERT_EQ(errors.count(deepest), 1u);
+    EXPECT_EQ(errors.at(deepest).begin()->second,
+              "PARSER ERROR at line 1: Failed to import stylesheet s" + std::to_string(StyleParser2::s_maxImportDepth + 1)
+                  + ".txt");
+}
+
+TEST(StyleParser2, ConstantsHoldForTheWholeLoad)
+{
+    MemoryStyleSheetSource source;
+    source.sheets = {
+        {"main.txt", "@define $c 1;\n@import url('k.txt');\nA{a:$rgb; b:$c; c:$k; d:$none}\n@define $c 2;"},
+        {"k.txt", "@define $rgb rgb(1,2,3);\n@define $k $rgb;\n@define $c 3;"},
+    };
+    EXPECT_EQ(load(source, "main.txt"),
+              "rule 3\n  selector A\n  property a = unsigned 0xFF010203 color\n  property b = int 1 none\n"
+              "  property c = unsigned 0xFF010203 color\n  property d = int 0 none\n"
+              "error :3 PARSER ERROR at line 3: use of undefined constant none\n"
+              "error :4 PARSER ERROR at line 4: constant already defined\n"
+              "error k.txt:3 PARSER ERROR at line 3: constant already defined\n"
+              "imported k.txt\n");
+}
+
+TEST(StyleParser2, EveryErrorGoesToTheOwnersLog)
+{
+    MemoryStyleSheetSource source;
+    source.sheets = {{"main.txt", "@import url('f.txt');"}, {"f.txt", "\n\nA{x 1}"}};
+    load(source, "main.txt");
+    EXPECT_EQ(source.messages,
+              (std::vector<std::string>{"Stylesheet error: f.txt:3 - PARSER ERROR at line 3: Expecting :"}));
+}
+
+} // namespace
+} // namespace Qor::PXL
