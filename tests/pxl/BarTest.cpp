@@ -33,7 +33,7 @@ protected:
         int i = 0;
         for (const ChildSpec& spec : specs) {
             auto child = std::make_shared<MarginWidget>();
-            bar->insertChildWidget(child, "c" + std::to_string(i++));
+            bar->insertChildWidget(child, std::string("c").append(std::to_string(i++)));
             child->setSize(spec.size);
             child->setOuter(spec.outer);
             child->setActive(spec.active);
