@@ -47,9 +47,9 @@ SkinPictureSet::SkinPictureSet(TextPainter& text)
                      [&text](ShapeCanvas& c, Model model) { KeyboardPainter(model, text).paint(c); });
     m_entries.push_back({"device-veil.png", deviceImageWidth, deviceImageHeight, PanelPainter::paintDeviceVeil});
 
-    const int titleWidth = titleLogoZone + titleFixedRight + 4;
+    constexpr int titleWidth = titleLogoZone + titleFixedRight + 4;
     m_entries.push_back({"title-bar.png", titleWidth, titleHeight,
-                         [titleWidth](ShapeCanvas& c) { PanelPainter::paintTitleBar(c, float(titleWidth)); }});
+                         [](ShapeCanvas& c) { PanelPainter::paintTitleBar(c, float(titleWidth)); }});
 
     using Kind = IconPainter::Kind;
     addFamily<Kind>(m_entries, {{"icon-info.png", Kind::info}, {"icon-ok.png", Kind::ok}, {"icon-error.png", Kind::error}},

@@ -1,5 +1,7 @@
 #include "pxl/ClassSelector.h"
 
+#include "pxl/Widget.h"
+
 namespace Qor::PXL {
 
 namespace {
@@ -14,6 +16,31 @@ void ClassSelector::set(const std::string& type, const std::string& styleClass, 
     m_type = interned(type);
     m_class = interned(styleClass);
     m_id = interned(id);
+}
+
+bool ClassSelector::doesClassIDapply(const qor::symbol& className) const
+{
+    if (m_type == qor::get_empty_symbol() || m_type == className)
+        return true;
+    const std::string& type = m_type.string();
+    const std::string& name = className.string();
+    return name.size() > type.size() && name[type.size()] == '<' && name.compare(0, type.size(), type) == 0;
+}
+
+bool ClassSelector::doesApply(const Widget& widget) const
+{
+    const qor::symbol& none = qor::get_empty_symbol();
+    if (m_id != none && m_id != widget.getId())
+        return false;
+    if (m_class != none && m_class != widget.getStyle())
+        return false;
+    return doesClassIDapply(widget.getClass());
+}
+
+std::uint32_t ClassSelector::getSpecifity() const
+{
+    const qor::symbol& none = qor::get_empty_symbol();
+    return (m_id != none ? 0x1000000u : 0u) + (m_class != none ? 0x10000u : 0u) + (m_type != none ? 1u : 0u);
 }
 
 } // namespace Qor::PXL

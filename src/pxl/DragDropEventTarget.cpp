@@ -8,6 +8,7 @@ bool DragDropEventTarget::onEvent(std::uint32_t id, UIA::EventData* data)
 {
     switch (id) {
     case kEventDragDropRequest:
+        // Only the drag-and-drop manager sends this id, with its request record.
         return dispatchRequest(reinterpret_cast<UIA::DragDropRequestEventData*>(data));
     case kEventDragDropReceive:
         if (m_pAcceptingHandler)

@@ -1,23 +1,21 @@
 #pragma once
 
+#include "uia/EventTarget.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace Qor::UIA {
-struct EventData;
 struct DragDropRequestEventData;
-} // namespace Qor::UIA
+}
 
 namespace Qor::PXL {
 
 /// The drop side of every widget: handlers offered drag requests, and observers told when a
 /// drag ends. Nothing here registers a handler, so no widget accepts a drop.
-///
-/// It carries the event-target entry points itself until the UI layer's event target lands
-/// beneath it; the signatures are that class's.
-class DragDropEventTarget {
+class DragDropEventTarget : public UIA::EventTarget {
 public:
     /// One way of taking drops; each function may be empty.
     struct Handler {
@@ -37,12 +35,10 @@ public:
     DragDropEventTarget() = default;
     DragDropEventTarget(const DragDropEventTarget&) = delete;
     DragDropEventTarget& operator=(const DragDropEventTarget&) = delete;
-    virtual ~DragDropEventTarget();
+    ~DragDropEventTarget() override;
 
-    virtual bool sendEvent(std::uint32_t id, UIA::EventData* data) { return onEvent(id, data); }
-    virtual void sendObserverEvent(std::uint32_t id, UIA::EventData* data) { onObserverEvent(id, data); }
-    virtual bool onEvent(std::uint32_t id, UIA::EventData* data);
-    virtual void onObserverEvent(std::uint32_t id, UIA::EventData* data);
+    bool onEvent(std::uint32_t id, UIA::EventData* data) override;
+    void onObserverEvent(std::uint32_t id, UIA::EventData* data) override;
 
     /// Offers a request to the handlers; the first that accepts takes the drag.
     bool dispatchRequest(UIA::DragDropRequestEventData* data);

@@ -2,6 +2,7 @@
 
 #include "pxl/Pane.h"
 #include "pxl/Widget.h"
+#include "uia/EventData.h"
 
 namespace Qor::PXL {
 
@@ -16,12 +17,6 @@ enum : std::uint32_t {
     kMouseLeave = 1005,
 };
 
-/// Mouse records derive from the event base alone, so the pointer is the base's.
-UIA::EventData* asEventData(UIA::MouseEventData* data)
-{
-    return reinterpret_cast<UIA::EventData*>(data);
-}
-
 } // namespace
 
 DragDropSource::~DragDropSource() = default;
@@ -35,15 +30,15 @@ std::int32_t DragDropSource::handleDragDropSourceMouse(std::uint32_t id, UIA::Mo
 {
     switch (id) {
     case kWidgetLeftPress:
-        return handleDropSourceMouseEvent(kMouseButton, asEventData(data), pane);
+        return handleDropSourceMouseEvent(kMouseButton, data, pane);
     case kWidgetLeftRelease:
-        (void)handleDropSourceMouseEvent(kMouseButton, asEventData(data), pane);
+        (void)handleDropSourceMouseEvent(kMouseButton, data, pane);
         return 0;
     case kMouseLeave:
-        (void)handleDropSourceMouseEvent(kMouseLeave, asEventData(data), pane);
+        (void)handleDropSourceMouseEvent(kMouseLeave, data, pane);
         return 0;
     case kWidgetLeftDrag: {
-        const std::int32_t result = handleDropSourceMouseEvent(kMouseDrag, asEventData(data), pane);
+        const std::int32_t result = handleDropSourceMouseEvent(kMouseDrag, data, pane);
         if (result == eTracking)
             return result;
         if (result != eStartDrag)

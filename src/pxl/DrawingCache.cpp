@@ -47,32 +47,34 @@ bool isNo(const StyleValue& v)
 
 /// Values of the list's kind, and "no" as the kind's no-value; nothing else makes an entry.
 template <class T>
-void refill(DrawingCache::List<T>& list, const std::vector<StyleRule>& rules)
+void refill(DrawingCache::List<T>& list, const std::vector<const StyleRule*>& rules)
 {
     list.clear();
-    for (const StyleRule& rule : rules) {
-        if (const T* v = std::get_if<T>(&rule.value))
-            list.push_back({rule.states, *v});
-        else if (isNo(rule.value))
-            list.push_back({rule.states, T{}});
+    for (const StyleRule* rule : rules) {
+        const StyleValue& value = rule->second.value;
+        if (const T* v = std::get_if<T>(&value))
+            list.push_back({rule->first.getStateSelector(), *v});
+        else if (isNo(value))
+            list.push_back({rule->first.getStateSelector(), T{}});
     }
 }
 
 template <class Convert>
-void refillAlignment(DrawingCache::List<std::int32_t>& list, const std::vector<StyleRule>& rules, Convert convert)
+void refillAlignment(DrawingCache::List<std::int32_t>& list, const std::vector<const StyleRule*>& rules,
+                     Convert convert)
 {
     list.clear();
-    for (const StyleRule& rule : rules)
-        if (const auto* text = std::get_if<std::string>(&rule.value))
-            list.push_back({rule.states, std::int32_t(convert(*text))});
+    for (const StyleRule* rule : rules)
+        if (const auto* text = std::get_if<std::string>(&rule->second.value))
+            list.push_back({rule->first.getStateSelector(), std::int32_t(convert(*text))});
 }
 
-void refillBool(DrawingCache::List<bool>& list, const std::vector<StyleRule>& rules)
+void refillBool(DrawingCache::List<bool>& list, const std::vector<const StyleRule*>& rules)
 {
     list.clear();
-    for (const StyleRule& rule : rules)
-        if (const bool* v = std::get_if<bool>(&rule.value))
-            list.push_back({rule.states, *v});
+    for (const StyleRule* rule : rules)
+        if (const bool* v = std::get_if<bool>(&rule->second.value))
+            list.push_back({rule->first.getStateSelector(), *v});
 }
 
 /// Interned once per (palette, index) for the process.

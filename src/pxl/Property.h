@@ -2,6 +2,7 @@
 
 #include "gp/Point.h"
 #include "gp/symbol.h"
+#include "pxl/LazyPicture.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@ namespace Qor::PXL {
 
 /// What a declaration holds: nothing, or one of the value kinds a sheet can produce.
 using PropertyValue = std::variant<std::monostate, float, std::uint32_t, std::int32_t, bool, std::string,
-                                   const UIA::Font*, GP::Point>;
+                                   const UIA::Font*, GP::Point, LazyPicture>;
 
 /// One stored declaration: a value, the property's name and the unit it was written with.
 struct Property {
@@ -32,6 +33,10 @@ struct Property {
         ePicture = 8,
         ePoint = 9,
     };
+
+    /// The value read as a truth: a bool; a whole number without unit (non-zero is true); the
+    /// words "yes", "true", "no", "false" as strings. Null for anything else.
+    [[nodiscard]] const bool* getBoolValue() const;
 
     PropertyValue value;
     qor::symbol name;

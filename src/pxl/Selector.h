@@ -12,6 +12,8 @@
 
 namespace Qor::PXL {
 
+class Widget;
+
 /// One selector of a rule: the subject compound with its attribute and state tests, and the
 /// ancestor compounds it must sit under, nearest first.
 class Selector {
@@ -29,6 +31,21 @@ public:
     Selector(std::int32_t line, const std::string& sourceName);
     Selector(std::int32_t line, const qor::symbol& sourceName);
 
+    /// Id, class, type and ancestors, with the attribute tests when asked; the subject's
+    /// states are the caller's to test.
+    [[nodiscard]] bool doesWidgetApply(const Widget& widget, bool withAttributes) const;
+    /// The ancestor compounds, from the subject up; tries every ancestor that fits a compound
+    /// before giving up, so a fit lower down never hides one higher up.
+    [[nodiscard]] bool doesClassChainApply(const Widget& subject, bool withAttributes) const;
+    /// What stays fixed while the widget keeps its class, id and place: the match without
+    /// attribute tests. Whatever passes the full match passes this.
+    [[nodiscard]] bool doClassIdsApply(const Widget& widget) const { return doesWidgetApply(widget, false); }
+    /// For a widget that passed `doClassIdsApply`: the attribute tests of the subject and, when
+    /// ancestors have some, of the chain.
+    [[nodiscard]] bool doAttributesApply(const Widget& widget) const;
+    /// Ids weigh 0x1000000, classes 0x10000, subject states 256, attribute names 16, types 1.
+    [[nodiscard]] std::uint32_t getSpecifity() const;
+
     [[nodiscard]] ClassSelector& getClassSelector() { return m_class; }
     [[nodiscard]] const ClassSelector& getClassSelector() const { return m_class; }
     [[nodiscard]] AttibuteSelector& getAttributeSelector() { return m_attributes; }
@@ -41,6 +58,8 @@ public:
     [[nodiscard]] std::int32_t getLine() const { return m_line; }
 
 private:
+    [[nodiscard]] bool doesParentApply(std::size_t index, const Widget& child, bool withAttributes) const;
+
     ClassSelector m_class;
     AttibuteSelector m_attributes;
     std::vector<tParentSelector> m_parents;

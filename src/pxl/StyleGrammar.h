@@ -66,8 +66,10 @@ private:
     bool lineComment(It& i) const;
     bool blockComment(It& i, bool counting);
     bool whitespace(It& i, bool counting);
-    bool WS(It& i) { return whitespace(i, true); }
-    bool WS0(It& i) { return whitespace(i, false); }
+    // Most places hold no whitespace: the first character decides that without a call.
+    static bool mayStartWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/'; }
+    bool WS(It& i) { return i != m_last && mayStartWhitespace(*i) && whitespace(i, true); }
+    bool WS0(It& i) { return i != m_last && mayStartWhitespace(*i) && whitespace(i, false); }
     void optionalWS(It& i) { WS(i); }
     bool identifier(It& i, std::string_view* text) const;
     It nameEnd(It i) const;

@@ -8,6 +8,8 @@ namespace Qor::PXL {
 StyleLineIndex::StyleLineIndex(const char* first, const char* last)
 {
     m_lineStarts.push_back(first);
+    if (first == last)
+        return; // an empty text may come without storage: memchr must not see its null
     if (!std::memchr(first, '\r', static_cast<std::size_t>(last - first))) {
         // The common case, LF only, at the speed of memchr.
         for (const char* p = first; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(last - p))));)

@@ -22,14 +22,23 @@ const StyleValue* StyleLookup::find(const Widget&, const qor::symbol&) const
     return nullptr;
 }
 
-std::vector<StyleRule> StyleLookup::collectPropertyRules(const Widget&, const qor::symbol&) const
+const Property* StyleLookup::findProperty(const Widget& widget, const qor::symbol& name) const
+{
+    const StyleValue* value = find(widget, name);
+    if (!value)
+        return nullptr;
+    m_found = Property{*value, name, Property::eNone};
+    return &m_found;
+}
+
+std::vector<const StyleRule*> StyleLookup::collectPropertyRules(const Widget&, const qor::symbol&) const
 {
     return {};
 }
 
-bool StyleLookup::doStatesApply(const StateSelector& states, const Widget&) const
+bool StyleLookup::doStatesApply(const StateSelector& states, const Widget& widget) const
 {
-    return !states.testsAnything();
+    return states.doesApply(widget);
 }
 
 DrawingCache& StyleLookup::getDrawingCache(const Widget& widget)
@@ -70,6 +79,11 @@ std::shared_ptr<StyleLookup> StyleLookup::install(std::shared_ptr<StyleLookup> l
     auto previous = std::move(installed());
     installed() = lookup ? std::move(lookup) : std::make_shared<StyleLookup>();
     return previous;
+}
+
+std::vector<const StyleRule*> Algorithm::collectPropertyRules(const Widget& widget, const qor::symbol& name)
+{
+    return StyleLookup::get().collectPropertyRules(widget, name);
 }
 
 } // namespace Qor::PXL

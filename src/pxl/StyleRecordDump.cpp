@@ -92,6 +92,7 @@ std::string StyleRecordDump::dumpValue(const PropertyValue& value, Property::eUn
         void operator()(const std::string& s) const { out << "string \"" << s << '"'; }
         void operator()(const UIA::Font* font) const { out << "font " << (font ? "set" : "null"); }
         void operator()(const GP::Point& p) const { out << "point " << p.x << ',' << p.y; }
+        void operator()(const LazyPicture& picture) const { out << "picture " << (picture.hasLoader() ? "lazy" : "fixed"); }
     };
     std::visit(Visitor{out}, value);
     out << ' ' << unitName(unit);

@@ -3,6 +3,7 @@
 #include "pxl/Lib.h"
 #include "pxl/ManagerContainer.h"
 #include "pxl/Pane.h"
+#include "pxl/StyleProperties.h"
 #include "uia/resources/Picture.h"
 
 #include <algorithm>
@@ -12,39 +13,6 @@ namespace Qor::PXL {
 std::uint32_t Widget::s_uDefaultInvalidAspects = 0xFFFFFFFFu;
 
 namespace {
-
-/// The style properties a widget reads for itself.
-struct WidgetStyleNames {
-    qor::symbol margin{std::string("margin")};
-    qor::symbol marginLeft{std::string("margin-left")};
-    qor::symbol marginRight{std::string("margin-right")};
-    qor::symbol marginTop{std::string("margin-top")};
-    qor::symbol marginBottom{std::string("margin-bottom")};
-    qor::symbol outerMargin{std::string("outer-margin")};
-    qor::symbol outerMarginLeft{std::string("outer-margin-left")};
-    qor::symbol outerMarginRight{std::string("outer-margin-right")};
-    qor::symbol outerMarginTop{std::string("outer-margin-top")};
-    qor::symbol outerMarginBottom{std::string("outer-margin-bottom")};
-    qor::symbol width{std::string("width")};
-    qor::symbol height{std::string("height")};
-    qor::symbol minWidth{std::string("min-width")};
-    qor::symbol maxWidth{std::string("max-width")};
-    qor::symbol minHeight{std::string("min-height")};
-    qor::symbol maxHeight{std::string("max-height")};
-    qor::symbol drawForeground{std::string("draw_foreground")};
-    qor::symbol picture{std::string("picture")};
-    qor::symbol pictureIncludesMargin{std::string("picture-includes-margin")};
-    qor::symbol x{std::string("x")};
-    qor::symbol y{std::string("y")};
-    qor::symbol zIndex{std::string("z-index")};
-    qor::symbol font{std::string("font")};
-};
-
-const WidgetStyleNames& names()
-{
-    static const WidgetStyleNames s_names;
-    return s_names;
-}
 
 GP::Rect rectAt(const GP::Point& pos, const GP::Point& size)
 {
@@ -135,8 +103,9 @@ void Widget::prepareInsertedWidget(const std::shared_ptr<Widget>& child, const s
     }
     child->m_pParent = this;
     child->setPane(m_pPane);
+    // Its ancestors, and with them what its rules' ancestor tests saw, have changed.
+    child->forgetCachedRules(true);
     child->setStyleSheetChanged();
-    StyleLookup::get().removeFromRuleCaches(*this, true);
     setAlign();
 }
 
@@ -205,11 +174,15 @@ void Widget::setStyle(const GP::CharSequence<char>& styleClass)
 
 void Widget::removeFromCache()
 {
-    if (!m_pPane)
-        return;
-    StyleLookup::get().removeFromRuleCaches(*this, false);
+    if (m_pPane)
+        forgetCachedRules(false);
+}
+
+void Widget::forgetCachedRules(bool fromEverySheet)
+{
+    StyleLookup::get().removeFromRuleCaches(*this, fromEverySheet);
     for (const auto& child : m_children)
-        child->removeFromCache();
+        child->forgetCachedRules(fromEverySheet);
 }
 
 void Widget::setAttribute(const qor::symbol& key, const std::string& text)
@@ -354,7 +327,7 @@ const UIA::Font* Widget::getFontProperty() const
 {
     ManagerContainer* container = Lib::getContainer();
     const UIA::Font* fallback = container ? container->getFont(ManagerContainer::getDefaultFontData()) : nullptr;
-    return getStyleProperty<const UIA::Font*>(names().font, fallback);
+    return getStyleProperty<const UIA::Font*>(properties::font, fallback);
 }
 
 // State -----------------------------------------------------------------------------------------
@@ -626,7 +599,6 @@ void Widget::postPaintAlign()
 
 void Widget::onStyleSheetChanged()
 {
-    const WidgetStyleNames& n = names();
     StyleLookup::get().rebuildDrawingCache(*this);
 
     const auto readMargin = [this](const qor::symbol& all, const qor::symbol& left, const qor::symbol& right,
@@ -641,28 +613,28 @@ void Widget::onStyleSheetChanged()
         m.bottom = getStyleProperty<int>(bottom, m.bottom);
         return m;
     };
-    setMargin(readMargin(n.margin, n.marginLeft, n.marginRight, n.marginTop, n.marginBottom, m_margin));
-    m_outerMargin = readMargin(n.outerMargin, n.outerMarginLeft, n.outerMarginRight, n.outerMarginTop,
-                               n.outerMarginBottom, m_outerMargin);
+    setMargin(readMargin(properties::margin, properties::marginLeft, properties::marginRight, properties::marginTop, properties::marginBottom, m_margin));
+    m_outerMargin = readMargin(properties::outerMargin, properties::outerMarginLeft, properties::outerMarginRight, properties::outerMarginTop,
+                               properties::outerMarginBottom, m_outerMargin);
 
-    m_minSize.x = getStyleProperty<int>(n.minWidth, m_minSize.x);
-    m_maxSize.x = getStyleProperty<int>(n.maxWidth, m_maxSize.x);
-    m_minSize.y = getStyleProperty<int>(n.minHeight, m_minSize.y);
-    m_maxSize.y = getStyleProperty<int>(n.maxHeight, m_maxSize.y);
+    m_minSize.x = getStyleProperty<int>(properties::minWidth, m_minSize.x);
+    m_maxSize.x = getStyleProperty<int>(properties::maxWidth, m_maxSize.x);
+    m_minSize.y = getStyleProperty<int>(properties::minHeight, m_minSize.y);
+    m_maxSize.y = getStyleProperty<int>(properties::maxHeight, m_maxSize.y);
     bool found = false;
-    if (const int w = getStyleProperty<int>(n.width, 0, &found); found)
+    if (const int w = getStyleProperty<int>(properties::width, 0, &found); found)
         m_minSize.x = m_maxSize.x = w;
-    if (const int h = getStyleProperty<int>(n.height, 0, &found); found)
+    if (const int h = getStyleProperty<int>(properties::height, 0, &found); found)
         m_minSize.y = m_maxSize.y = h;
 
-    if (const bool foreground = getStyleProperty<bool>(n.drawForeground, false, &found); found) {
+    if (const bool foreground = getStyleProperty<bool>(properties::drawForeground, false, &found); found) {
         m_uFlags &= ~std::uint64_t(ePaintBeforeChildren | ePaintAfterChildren);
         m_uFlags |= foreground ? ePaintAfterChildren : ePaintBeforeChildren;
     }
 
-    const LazyPicture lazy = getStyleProperty<LazyPicture>(n.picture, LazyPicture(), &found);
+    const LazyPicture lazy = getStyleProperty<LazyPicture>(properties::picture, LazyPicture(), &found);
     if (const UIA::Picture* picture = found ? lazy.resolve(1.0f) : nullptr) {
-        const bool includesMargin = getStyleProperty<bool>(n.pictureIncludesMargin, false);
+        const bool includesMargin = getStyleProperty<bool>(properties::pictureIncludesMargin, false);
         if (!(picture->getResizableFlags() & UIA::PictureProperties::eVertResizable))
             m_minSize.y = m_maxSize.y =
                 picture->getAnimationHeight() + (includesMargin ? 0 : m_margin.top + m_margin.bottom);
@@ -675,14 +647,14 @@ void Widget::onStyleSheetChanged()
 
     bool foundX = false;
     bool foundY = false;
-    const int x = getStyleProperty<int>(n.x, 0, &foundX);
-    const int y = getStyleProperty<int>(n.y, 0, &foundY);
+    const int x = getStyleProperty<int>(properties::x, 0, &foundX);
+    const int y = getStyleProperty<int>(properties::y, 0, &foundY);
     if (foundX || foundY) {
         setPos({x, y});
         m_uFlags |= eNoAlign;
     }
 
-    if (const int z = getStyleProperty<int>(n.zIndex, m_zIndex, &found); found && z != m_zIndex) {
+    if (const int z = getStyleProperty<int>(properties::zIndex, m_zIndex, &found); found && z != m_zIndex) {
         m_zIndex = z;
         if (m_pParent) {
             setParentAlign();
@@ -694,30 +666,45 @@ void Widget::onStyleSheetChanged()
     m_uFlags &= ~std::uint64_t(eStyleChanged);
 }
 
-const StyleValue* Widget::findStyleValue(const qor::symbol& name) const
-{
-    return m_pPane ? StyleLookup::get().find(*this, name) : nullptr;
-}
-
 template <class T>
-const T& Widget::getStyleProperty(const qor::symbol& name, const T& defaultValue, bool* found) const
+T Widget::getStyleProperty(const qor::symbol& name, const T& defaultValue, bool* found) const
 {
-    const StyleValue* value = findStyleValue(name);
-    const T* held = value ? std::get_if<T>(value) : nullptr;
     if (found)
-        *found = held != nullptr;
-    return held ? *held : defaultValue;
+        *found = false;
+    const Property* property = m_pPane ? StyleLookup::get().findProperty(*this, name) : nullptr;
+    if (!property)
+        return defaultValue;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (const bool* value = property->getBoolValue()) {
+            if (found)
+                *found = true;
+            return *value;
+        }
+    } else {
+        if (const T* value = std::get_if<T>(&property->value)) {
+            if (found)
+                *found = true;
+            return *value;
+        }
+        const auto* text = std::get_if<std::string>(&property->value);
+        if (property->unit == Property::eString && text && *text == "no") {
+            if (found)
+                *found = true;
+            return T{};
+        }
+    }
+    return defaultValue;
 }
 
-template const int& Widget::getStyleProperty<int>(const qor::symbol&, const int&, bool*) const;
-template const unsigned& Widget::getStyleProperty<unsigned>(const qor::symbol&, const unsigned&, bool*) const;
-template const bool& Widget::getStyleProperty<bool>(const qor::symbol&, const bool&, bool*) const;
-template const std::string& Widget::getStyleProperty<std::string>(const qor::symbol&, const std::string&, bool*) const;
-template const UIA::Font* const& Widget::getStyleProperty<const UIA::Font*>(const qor::symbol&, const UIA::Font* const&,
-                                                                             bool*) const;
-template const LazyPicture& Widget::getStyleProperty<LazyPicture>(const qor::symbol&, const LazyPicture&, bool*) const;
+template int Widget::getStyleProperty<int>(const qor::symbol&, const int&, bool*) const;
+template unsigned Widget::getStyleProperty<unsigned>(const qor::symbol&, const unsigned&, bool*) const;
+template bool Widget::getStyleProperty<bool>(const qor::symbol&, const bool&, bool*) const;
+template std::string Widget::getStyleProperty<std::string>(const qor::symbol&, const std::string&, bool*) const;
+template const UIA::Font* Widget::getStyleProperty<const UIA::Font*>(const qor::symbol&, const UIA::Font* const&,
+                                                                     bool*) const;
+template LazyPicture Widget::getStyleProperty<LazyPicture>(const qor::symbol&, const LazyPicture&, bool*) const;
 
-const std::string& Widget::getStyleProperty(const char* name, const std::string& defaultValue, bool* found) const
+std::string Widget::getStyleProperty(const char* name, const std::string& defaultValue, bool* found) const
 {
     return getStyleProperty<std::string>(qor::symbol(std::string(name ? name : "")), defaultValue, found);
 }

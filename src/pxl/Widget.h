@@ -158,12 +158,14 @@ public:
     void paint(Canvas& canvas, const GP::Region& region);
     void postPaintAlign();
 
-    /// The deciding style value of `name` when it holds a T; else `defaultValue`, with `found`
-    /// false. Outside a pane always the default.
+    /// The value of the first rule that applies when it holds a T (a bool also from a whole
+    /// number or a yes/no word), or T's empty value when the rule says "no"; else
+    /// `defaultValue`, with `found` false. Later rules are not consulted. Outside a pane always
+    /// the default.
     template <class T>
-    [[nodiscard]] const T& getStyleProperty(const qor::symbol& name, const T& defaultValue, bool* found = nullptr) const;
-    [[nodiscard]] const std::string& getStyleProperty(const char* name, const std::string& defaultValue,
-                                                      bool* found = nullptr) const;
+    [[nodiscard]] T getStyleProperty(const qor::symbol& name, const T& defaultValue, bool* found = nullptr) const;
+    [[nodiscard]] std::string getStyleProperty(const char* name, const std::string& defaultValue,
+                                               bool* found = nullptr) const;
 
     [[nodiscard]] const qor::symbol& getId() const { return m_id; }
     [[nodiscard]] Widget* getParent() const { return m_pParent; }
@@ -208,7 +210,8 @@ protected:
     void addToAncestorsPostPaintAlignCount(std::int32_t delta);
     void detachChild(Widget& child);
     void invalidateSelfAndParent();
-    [[nodiscard]] const StyleValue* findStyleValue(const qor::symbol& name) const;
+    /// Drops the cached rule lists of this widget and every widget below it.
+    void forgetCachedRules(bool fromEverySheet);
 
     qor::symbol m_id;
     std::int32_t m_iHoverKey = -1;

@@ -10,7 +10,7 @@ const char* const ClipBoardFormatHandle::s_StdTextFormat = "tarvil.unicodetext";
 const char* const ClipBoardFormatHandle::s_StdFileListFormat = "tarvil.filelist";
 const char* const ClipBoardFormatHandle::s_StdFormatPrefix = "tarvil.";
 
-const GP::CFString s_stdFormatPrefix(GP::CharSequence<char>(ClipBoardFormatHandle::s_StdFormatPrefix));
+const GP::CFString s_stdFormatPrefix{GP::CharSequence<char>(ClipBoardFormatHandle::s_StdFormatPrefix)};
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,12 +54,15 @@ public:
         const auto it = values.find({&widget, name});
         return it == values.end() ? nullptr : &it->second;
     }
-    [[nodiscard]] std::vector<StyleRule> collectPropertyRules(const Widget& widget,
-                                                              const qor::symbol& name) const override
+    [[nodiscard]] std::vector<const StyleRule*> collectPropertyRules(const Widget& widget,
+                                                                     const qor::symbol& name) const override
     {
         ++collects;
-        const auto it = rules.find({&widget, name});
-        return it == rules.end() ? std::vector<StyleRule>{} : it->second;
+        std::vector<const StyleRule*> found;
+        if (const auto it = rules.find({&widget, name}); it != rules.end())
+            for (const StyleRule& rule : it->second)
+                found.push_back(&rule);
+        return found;
     }
     [[nodiscard]] bool doStatesApply(const StateSelector& s, const Widget& w) const override
     {
@@ -74,10 +78,13 @@ public:
     }
     void add(const Widget& w, const char* name, StyleValue value, StateSelector s = {})
     {
-        rules[{&w, sym(name)}].push_back({s, std::move(value)});
+        Selector selector(0, std::string("test"));
+        selector.getStateSelector() = s;
+        rules[{&w, sym(name)}].emplace_back(std::move(selector), Property{std::move(value), sym(name), Property::eNone});
     }
 
-    using Rules = std::map<std::pair<const Widget*, qor::symbol>, std::vector<StyleRule>>;
+    // A deque keeps the rules where they are as more are added.
+    using Rules = std::map<std::pair<const Widget*, qor::symbol>, std::deque<StyleRule>>;
     Rules rules;
     std::map<std::pair<const Widget*, qor::symbol>, StyleValue> values;
     mutable int collects = 0;

@@ -42,6 +42,7 @@ TEST(StyleParser2, ByteOrderMarks)
         std::string dump;
     } cases[] = {
         {text, StyleParser2::eNone, true, rule},
+        {"", StyleParser2::eNone, true, ""},
         {"\xEF\xBB\xBF" + text, StyleParser2::eUTF8, true, rule},
         // Fewer than four bytes are never checked: the mark is read as text.
         {"\xEF\xBB\xBF", StyleParser2::eNone, true,

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,18 +43,35 @@ public:
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             throw std::runtime_error("Xvfb: pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The write end becomes descriptor 3 in the child, without close-on-exec.
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        const std::string log = (m_folder / "Xvfb.log").string();
+        // -noreset: without it the server resets, refusing connections for a moment, whenever its
+        // last client leaves.
         const std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-auth", m_authFile, "-nolisten", "tcp",
-                                               "-screen", "0", std::move(screen), "-nocursor"};
-        m_pid = spawn(args, &actions);
-        posix_spawn_file_actions_destroy(&actions);
+                                               "-noreset", "-screen", "0", std::move(screen), "-nocursor"};
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const pid_t parent = getpid();
+        m_pid = fork();
+        if (m_pid == 0) {
+            // The server ends with the test even when the test crashes, and never holds the test's
+            // output open.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(127);
+            const int quiet = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (quiet < 0 || null < 0 || dup2(null, 0) < 0 || dup2(quiet, 1) < 0 || dup2(quiet, 2) < 0 ||
+                dup2(fds[1], 3) < 0)
+                _exit(127);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
         close(fds[1]);
         if (m_pid <= 0) {
             close(fds[0]);
-            throw std::runtime_error("Xvfb: cannot start (is the package xvfb installed?)");
+            throw std::runtime_error("Xvfb: cannot start");
         }
 
         std::string number;
@@ -72,7 +90,8 @@ public:
         close(fds[0]);
         if (number.empty() || number.back() != '\n') {
             stop();
-            throw std::runtime_error("Xvfb: did not report a display within the time limit");
+            throw std::runtime_error("Xvfb: did not report a display within the time limit (is the package xvfb "
+                                     "installed? see " + log + ")");
         }
         number.pop_back();
         m_display = ":" + number;

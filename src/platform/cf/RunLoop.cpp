@@ -53,6 +53,12 @@ struct tObserver {
     std::shared_ptr<RunLoop::Callback> fn;
 };
 
+struct tPassObserver {
+    ModeSet modes;
+    std::shared_ptr<RunLoop::Callback> before;
+    std::shared_ptr<RunLoop::Callback> after;
+};
+
 struct tPosted {
     std::uint64_t seq = 0;
     ModeSet modes;
@@ -78,6 +84,7 @@ struct RunLoop::tState {
     std::map<TimerId, tTimer> timers;
     std::map<SourceId, tSource> sources;
     std::map<SourceId, tObserver> observers;
+    std::map<SourceId, tPassObserver> passObservers;
     std::deque<tPosted> posted;
     std::vector<tFrame> frames; // the active runs, innermost last
     bool bPendingStop = false;
@@ -253,10 +260,20 @@ RunLoop::SourceId RunLoop::addBeforeWaitObserver(Callback fn, ModeSet modes)
     return id;
 }
 
+RunLoop::SourceId RunLoop::addPassObserver(Callback before, Callback after, ModeSet modes)
+{
+    std::lock_guard lock(m_pState->mtx);
+    const SourceId id = m_pState->nextId++;
+    m_pState->passObservers.emplace(id, tPassObserver{modes, std::make_shared<Callback>(std::move(before)),
+                                                      std::make_shared<Callback>(std::move(after))});
+    return id;
+}
+
 void RunLoop::removeObserver(SourceId id)
 {
     std::lock_guard lock(m_pState->mtx);
     m_pState->observers.erase(id);
+    m_pState->passObservers.erase(id);
 }
 
 // --- Running
@@ -438,6 +455,24 @@ void RunLoop::tState::fireTimers(RunLoopMode mode, TimerId idLimit, std::size_t 
 tPassResult RunLoop::tState::pass(RunLoopMode mode, bool mayBlock,
                                   std::optional<Clock::TimePoint> runEnd, std::size_t depth)
 {
+    // The observers of this pass: one removed during the pass still gets its closing call,
+    // so brackets stay paired.
+    std::vector<tPassObserver> bracket;
+    {
+        std::lock_guard lock(mtx);
+        for (const auto& [id, observer] : passObservers)
+            if (observer.modes.contains(mode))
+                bracket.push_back(observer);
+    }
+    for (const auto& observer : bracket)
+        if (*observer.before)
+            (*observer.before)();
+    ScopeExit closing([&] {
+        for (auto it = bracket.rbegin(); it != bracket.rend(); ++it)
+            if (*it->after)
+                (*it->after)();
+    });
+
     tPassResult result;
     serviceSources(mode, mayBlock, runEnd, depth, result);
     if (isStopped(depth))
@@ -549,12 +584,14 @@ void RunLoop::resetForTests()
     std::map<TimerId, tTimer> timers;
     std::map<SourceId, tSource> sources;
     std::map<SourceId, tObserver> observers;
+    std::map<SourceId, tPassObserver> passObservers;
     std::deque<tPosted> posted;
     {
         std::lock_guard lock(m_pState->mtx);
         timers.swap(m_pState->timers);
         sources.swap(m_pState->sources);
         observers.swap(m_pState->observers);
+        passObservers.swap(m_pState->passObservers);
         posted.swap(m_pState->posted);
         m_pState->bPendingStop = false;
     }

@@ -125,6 +125,12 @@ public:
     /// Calls `fn` each time the loop is about to block in one of `modes` (a display
     /// connection flushes its output and reads events it buffered).
     SourceId addBeforeWaitObserver(Callback fn, ModeSet modes);
+    /// Calls `before` at the start and `after` at the end of every pass in one of `modes`,
+    /// also a pass that finds nothing to do (the application keeps an autorelease pool
+    /// around each pass and runs its display pass at the end). Nested runs inside a pass
+    /// call them for their own passes, so they pair up like brackets.
+    SourceId addPassObserver(Callback before, Callback after, ModeSet modes);
+    /// Removes a before-wait or pass observer.
     void removeObserver(SourceId id);
 
     // --- Running (on the loop's own thread)

@@ -309,3 +309,36 @@ TEST(RunLoop, EachThreadHasItsOwnLoopAndTheInitialThreadHasTheMainOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunLoopTest, PassObserversBracketEveryPassInTheirModes)
+{
+    std::vector<std::string> seen;
+    const auto id = m_loop.addPassObserver([&] { seen.push_back("("); }, [&] { seen.push_back(")"); },
+                                           RunLoopMode::Default);
+    m_loop.post([&] {
+        seen.push_back("outer");
+        m_loop.post([&] { seen.push_back("inner"); }, RunLoopMode::ModalPanel);
+        m_loop.runUntilIdle(RunLoopMode::ModalPanel); // another mode: no bracket of its own
+    });
+    m_loop.runUntilIdle(RunLoopMode::Default);
+    EXPECT_EQ(seen, (std::vector<std::string>{"(", "outer", "inner", ")", "(", ")"}));
+
+    seen.clear();
+    m_loop.post([&] {
+        seen.push_back("nested");
+        m_loop.post([&] { seen.push_back("deeper"); });
+        m_loop.runUntilIdle(RunLoopMode::Default);
+    });
+    m_loop.runUntilIdle(RunLoopMode::Default);
+    EXPECT_EQ(seen, (std::vector<std::string>{"(", "nested", "(", "deeper", ")", "(", ")", ")", "(", ")"}));
+
+    m_loop.removeObserver(id);
+    seen.clear();
+    m_loop.post([] {});
+    m_loop.runUntilIdle(RunLoopMode::Default);
+    EXPECT_TRUE(seen.empty());
+}
+
+} // namespace

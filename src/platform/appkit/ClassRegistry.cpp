@@ -1,0 +1,34 @@
+#include "platform/appkit/ClassRegistry.h"
+
+#include "platform/objc/ClassTable.h"
+
+namespace platform::appkit::DETAIL {
+namespace {
+
+BaseClasses& registry()
+{
+    static BaseClasses s_classes;
+    return s_classes;
+}
+
+} // namespace
+
+void registerAppKitClasses(objc::ClassTable& table)
+{
+    BaseClasses& classes = registry();
+    classes.view = registerViewClass(table);
+    registerWindowClasses(table, classes.window, classes.panel);
+    registerMenuClasses(table, classes.menu, classes.menuItem);
+    classes.application = registerApplicationClass(table);
+    classes.event = registerEventClass(table);
+    classes.image = registerImageClass(table);
+    classes.cursor = registerCursorClass(table);
+}
+
+const BaseClasses& baseClasses()
+{
+    objc::ClassTable::instance();
+    return registry();
+}
+
+} // namespace platform::appkit::DETAIL

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/appkit/DisplayBackend.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+union _XEvent;
+
+namespace platform::appkit::x11 {
+
+class MenuStrip;
+class X11EventSink;
+class X11ImageWriter;
+class X11KeyNames;
+
+/// The display backend on an X server: one X window per window content area, placed where
+/// the window system's geometry puts it (the only place its bottom-left coordinates become
+/// X's top-left ones), the backing store sent as it is, X input turned into the dispatcher's
+/// raw input, the application's main menu as a strip at the top of its main window. There
+/// may be no window manager: the backend gives the keyboard focus itself. The connection is
+/// a source of the main run loop in the common modes, so modal runs keep it serviced.
+class X11Backend final : public DisplayBackend {
+public:
+    /// Connects to the display (null: $DISPLAY) and adds the connection to the main run loop;
+    /// null when there is no connection. Describes the X screen as the only display.
+    static std::unique_ptr<X11Backend> connect(const char* displayName = nullptr);
+    /// Registers "x11" with chooseDisplayBackend; choosing it also installs the X11 alerts.
+    static void registerBackend();
+    /// The installed backend when it is an X11 one, else null.
+    static X11Backend* installed();
+
+    ~X11Backend() override;
+    X11Backend(const X11Backend&) = delete;
+    X11Backend& operator=(const X11Backend&) = delete;
+
+    // --- DisplayBackend
+    [[nodiscard]] const char* name() const override { return "x11"; }
+    void windowCreated(objc::id window, foundation::NSInteger number) override;
+    void windowDestroyed(foundation::NSInteger number) override;
+    void windowOrdered(foundation::NSInteger number, bool visible) override;
+    void windowGeometryChanged(foundation::NSInteger number, foundation::NSRect contentRect) override;
+    void windowTitleChanged(foundation::NSInteger number, const std::string& title) override;
+    void windowMadeKey(foundation::NSInteger number) override;
+    void present(foundation::NSInteger number, const cg::BackingStore& store, foundation::NSRect dirty) override;
+    void setCursor(const CursorShape& cursor) override;
+    void setCursorHidden(bool hidden) override;
+    void warpPointer(cg::CGPoint point) override;
+
+    // --- For the backend's own windows and for tests
+    [[nodiscard]] _XDisplay* display() const { return m_display; }
+    /// The X window of a window (its menu strip included); 0 when it has none.
+    [[nodiscard]] unsigned long xWindow(foundation::NSInteger number) const;
+    /// The height in pixels of the menu strip above the window's content (0 without one).
+    [[nodiscard]] int stripHeight(foundation::NSInteger number) const;
+    [[nodiscard]] const X11KeyNames& keyNames() const { return *m_pKeyNames; }
+    [[nodiscard]] X11ImageWriter& imageWriter() { return *m_pWriter; }
+    [[nodiscard]] MenuStrip& menuStrip() { return *m_pStrip; }
+    /// The application's name, shown as the title of the application menu.
+    void setApplicationName(std::string name);
+    /// Handles every event the connection has, after sending what it buffered.
+    void processEvents();
+    /// Puts the strip on the main window (or moves it) when that changed, and redraws it.
+    void updateMenuStrip(bool repaint = true);
+
+    void addSink(X11EventSink* sink);
+    void removeSink(X11EventSink* sink);
+    /// While set, only this sink's windows get input (a modal alert); null ends it.
+    void setModalSink(X11EventSink* sink) { m_pModal = sink; }
+    /// Gives the keyboard focus to an X window now (there may be no window manager to do it).
+    void focusXWindow(unsigned long window);
+    /// Gives it back to the key window's X window.
+    void refocusKeyWindow();
+
+private:
+    struct tWindow {
+        unsigned long xid = 0; ///< 0 once the X window is gone
+        foundation::NSRect content;
+        bool bVisible = false;
+        int strip = 0; ///< pixels of menu strip above the content
+        int x = 0, y = 0, width = 0, height = 0; ///< the X geometry last asked for
+    };
+
+    X11Backend(_XDisplay* display);
+    void handleEvent(_XEvent& event);
+    tWindow* findX(unsigned long xid, foundation::NSInteger* number);
+    void place(foundation::NSInteger number, tWindow& w);
+    void presentAll(foundation::NSInteger number, tWindow& w);
+    void paintStrip(foundation::NSInteger number, tWindow& w);
+    [[nodiscard]] unsigned pointerModifiers(unsigned state) const;
+    [[nodiscard]] double scale() const;
+
+    _XDisplay* m_display = nullptr;
+    int m_screen = 0;
+    std::unique_ptr<X11KeyNames> m_pKeyNames;
+    std::unique_ptr<X11ImageWriter> m_pWriter;
+    std::unique_ptr<MenuStrip> m_pStrip;
+    std::map<foundation::NSInteger, tWindow> m_windows;
+    std::vector<X11EventSink*> m_sinks;
+    X11EventSink* m_pModal = nullptr;
+    std::set<unsigned> m_keysDown;
+    foundation::NSInteger m_stripWindow = 0;
+    foundation::NSInteger m_focusWanted = 0;
+    unsigned long m_cursor = 0;
+    unsigned long m_blankCursor = 0;
+    bool m_bCursorHidden = false;
+    unsigned long m_wmProtocols = 0, m_wmDelete = 0;
+    std::uint64_t m_source = 0, m_observer = 0;
+};
+
+} // namespace platform::appkit::x11

@@ -1,0 +1,373 @@
+#include "X11Fixture.h"
+
+#include "platform/appkit/x11/AlertWindow.h"
+#include "platform/appkit/x11/DisplayStartup.h"
+#include "platform/appkit/x11/MenuStrip.h"
+
+namespace gui_test {
+namespace {
+
+constexpr std::uint32_t kQuadrants[4] = {0xFFD03020u, 0xFF20A040u, 0xFF2040C0u, 0xFFF0E010u};
+
+// A flipped view painting its four quadrants: top-left, top-right, bottom-left, bottom-right.
+void drawQuadrants(id self, SEL, NSRect)
+{
+    const NSRect b = View::bounds(self);
+    const double w = b.size.width / 2, h = b.size.height / 2;
+    cg::CGContextRef c = GraphicsContext::current();
+    c->fillRect({{0, 0}, {w, h}}, kQuadrants[0]);
+    c->fillRect({{w, 0}, {w, h}}, kQuadrants[1]);
+    c->fillRect({{0, h}, {w, h}}, kQuadrants[2]);
+    c->fillRect({{w, h}, {w, h}}, kQuadrants[3]);
+}
+
+objc::Class quadrantViewClass()
+{
+    return makeClass("GuiQuadrantView", "NSView", [](objc::Class cls) {
+        objc::addMethod(cls, "drawRect:", &drawQuadrants);
+        objc::addMethod(cls, "isFlipped", &DETAIL::answer<true>);
+    });
+}
+
+// What reached the recording views of the pointer, without their drawing.
+std::vector<std::string> mouseTrace()
+{
+    std::vector<std::string> out;
+    for (const std::string& line : trace())
+        if (line.find("mouse") != std::string::npos)
+            out.push_back(line);
+    return out;
+}
+
+using X11Window = X11Test;
+
+TEST_F(X11Window, ShowsTheBackingStoreAtTheWindowSystemsPlace)
+{
+    // Content 64 x 48 at (100, 200) from the bottom-left of a 1280 x 1024 screen.
+    objc::StrongRef window = showWindow({{100, 200}, {64, 48}});
+    objc::StrongRef view = objc::StrongRef::adopt(View::create({{0, 0}, {64, 48}}, quadrantViewClass()));
+    Window::setContentView(window.get(), view.get());
+    const unsigned long xid = backend().xWindow(Window::windowNumber(window.get()));
+    cg::BackingStore expected(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            expected.row(y)[x] = kQuadrants[(y >= 24 ? 2 : 0) + (x >= 32 ? 1 : 0)];
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(xid) && readPixels(xid, 0, 0, 64, 48).pixels() == expected.pixels(); }))
+        << "the window never showed the picture";
+
+    int x = 0, y = 0;
+    rootOrigin(xid, x, y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 1024 - 200 - 48) << "the top-left of the content, counted from the top";
+
+    // Covered and uncovered again: redrawn from the backing store, without a display pass.
+    trace().clear();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0;
+    const ::Window cover = XCreateWindow(m_user, DefaultRootWindow(m_user), 90, 1024 - 260, 100, 80, 0, CopyFromParent,
+                                         InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(m_user, cover);
+    XSync(m_user, False);
+    XDestroyWindow(m_user, cover);
+    XSync(m_user, False);
+    EXPECT_TRUE(pumpUntil([&] { return readPixels(xid, 0, 0, 64, 48).pixels() == expected.pixels(); }));
+    Window::close(window.get());
+}
+
+TEST_F(X11Window, AClickReachesTheViewUnderItInItsOwnCoordinates)
+{
+    installMainMenu(); // the strip above the content must not shift the click
+    objc::StrongRef window = showWindow({{300, 300}, {120, 100}});
+    objc::StrongRef view = objc::StrongRef::adopt(makeView("v", {{10, 20}, {40, 30}}));
+    View::addSubview(Window::contentView(window.get()), view.get());
+    const NSInteger number = Window::windowNumber(window.get());
+    const unsigned long xid = backend().xWindow(number);
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(xid) && backend().stripHeight(number) > 0; }));
+    int x = 0, y = 0;
+    rootOrigin(xid, x, y);
+    EXPECT_EQ(y + backend().stripHeight(number), 1024 - 300 - 100) << "the content keeps its place; the strip is above";
+
+    // (30, 60) from the content's top-left: the view spans 10..50 and, flipped, 50..80 from the top.
+    trace().clear();
+    click(x + 30, y + backend().stripHeight(number) + 60);
+    ASSERT_TRUE(pumpUntil([] { return mouseTrace().size() >= 2; }));
+    EXPECT_EQ(mouseTrace(), (std::vector<std::string>{"v mouseDown: c1 (20,10)", "v mouseUp: c1 (20,10)"}));
+    Window::close(window.get());
+}
+
+TEST_F(X11Window, CtrlQOnTheRealKeyboardReachesTheQuitKeyEquivalent)
+{
+    installMainMenu();
+    objc::StrongRef window = showWindow({{200, 200}, {160, 120}});
+    const unsigned long xid = backend().xWindow(Window::windowNumber(window.get()));
+    ASSERT_TRUE(pumpUntil([&] {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_user, &focus, &revert);
+        return focus == xid;
+    })) << "the backend gives the key window the focus itself";
+    trace().clear();
+    key("LCTL", true);
+    key("AD01", true);
+    key("AD01", false);
+    key("LCTL", false);
+    ASSERT_TRUE(pumpUntil([] { return !trace().empty(); }));
+    EXPECT_EQ(trace(), std::vector<std::string>{"clicked " + std::to_string(kQuit)});
+    Window::close(window.get());
+}
+
+TEST_F(X11Window, TheDeleteRequestClosesAndAForeignDestroyIsSurvived)
+{
+    objc::StrongRef window = showWindow({{200, 200}, {80, 60}});
+    const NSInteger number = Window::windowNumber(window.get());
+    const unsigned long xid = backend().xWindow(number);
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(xid); }));
+
+    // Someone else destroys the X window: the window object lives on and can still be used.
+    XDestroyWindow(m_user, xid);
+    ASSERT_TRUE(pumpUntil([&] { return backend().xWindow(number) == 0; }));
+    Window::setTitle(window.get(), "still here");
+    Window::display(window.get());
+    Window::orderOut(window.get());
+    Window::orderFront(window.get());
+    pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(Window::isVisible(window.get()));
+
+    // WM_DELETE_WINDOW, as a window manager sends it, is the close button.
+    objc::StrongRef second = showWindow({{400, 200}, {80, 60}});
+    const unsigned long xid2 = backend().xWindow(Window::windowNumber(second.get()));
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(xid2); }));
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = xid2;
+    message.xclient.message_type = XInternAtom(m_user, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = long(XInternAtom(m_user, "WM_DELETE_WINDOW", False));
+    XSendEvent(m_user, xid2, False, NoEventMask, &message);
+    XFlush(m_user);
+    EXPECT_TRUE(pumpUntil([&] { return !Window::isVisible(second.get()); }));
+    EXPECT_TRUE(pumpUntil([&] { return !isViewable(xid2); }));
+    Window::close(window.get());
+}
+
+// --- The menu strip
+
+using X11MenuStrip = X11Test;
+
+TEST_F(X11MenuStrip, ItemsOfTheStripSendTheirCommands)
+{
+    installMainMenu();
+    objc::StrongRef window = showWindow({{200, 300}, {420, 260}});
+    const NSInteger number = Window::windowNumber(window.get());
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(backend().xWindow(number)) && backend().stripHeight(number) > 0; }));
+    platform::appkit::x11::MenuStrip& strip = backend().menuStrip();
+    struct Case {
+        const char* menu;
+        const char* item;
+        NSInteger tag;
+    };
+    const Case cases[] = {
+        {"Help", "Visit the Knowledge Base", 40000},
+        {"Help", "Contact Support", 40001},
+        {"Vessa Updater", "About Vessa Updater", kAbout},
+        {"Vessa Updater", "Quit Vessa Updater", kQuit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        trace().clear();
+        const auto title = strip.titleBounds(c.menu);
+        ASSERT_TRUE(title);
+        click(title->x + title->width / 2, title->y + title->height / 2);
+        ASSERT_TRUE(pumpUntil([&] { return strip.itemBounds(c.item) && isViewable(strip.dropDownWindow()); }));
+        const auto item = *strip.itemBounds(c.item);
+        if (c.tag == kQuit) {
+            // Pointing at the item lights it; this is the picture a person looks at.
+            XTestFakeMotionEvent(m_user, DefaultScreen(m_user), item.x + 30, item.y + item.height / 2, 0);
+            XSync(m_user, False);
+            pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+            int x = 0, y = 0;
+            rootOrigin(backend().xWindow(number), x, y);
+            screenshot(x - 10, y - 10, 440, 300, "gui-menu-strip");
+        }
+        click(item.x + 30, item.y + item.height / 2);
+        ASSERT_TRUE(pumpUntil([] { return !trace().empty(); }));
+        EXPECT_EQ(trace(), std::vector<std::string>{"clicked " + std::to_string(c.tag)});
+        EXPECT_FALSE(strip.isOpen());
+    }
+
+    // A click outside closes the menu and sends nothing.
+    const auto help = strip.titleBounds("Help");
+    click(help->x + 5, help->y + 5);
+    ASSERT_TRUE(pumpUntil([&] { return strip.isOpen(); }));
+    trace().clear();
+    click(1200, 1000);
+    EXPECT_TRUE(pumpUntil([&] { return !strip.isOpen(); }));
+    EXPECT_TRUE(trace().empty());
+    Window::close(window.get());
+}
+
+// --- Alerts
+
+using X11Alert = X11Test;
+
+TEST_F(X11Alert, AnsweredByMouseReturnAndEscape)
+{
+    objc::StrongRef window = showWindow({{200, 300}, {420, 260}});
+    const unsigned long main = backend().xWindow(Window::windowNumber(window.get()));
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(main) && readPixels(main, 0, 0, 1, 1).pixel(0, 0) == 0xFFECECECu; }));
+    using platform::appkit::AlertDescription;
+    using platform::appkit::x11::AlertWindow;
+    using platform::appkit::x11::X11AlertBackend;
+    AlertDescription alert;
+    alert.caption = "Quit while the keyboard is being updated?";
+    alert.message = "The keyboard may not work until its firmware has been written again. Stay to let the update "
+                    "finish.";
+    alert.buttons = {{"Yes", 2}, {"No", 3}, {"Cancel", 1}};
+    alert.defaultTag = 3;
+    alert.style = platform::appkit::AlertStyle::Warning;
+
+    using Answer = std::function<void(X11Test&, const AlertWindow&)>;
+    auto clickButton = [](std::size_t index) -> Answer {
+        return [index](X11Test& t, const AlertWindow& a) {
+            int x = 0, y = 0;
+            t.rootOrigin(a.xWindow(), x, y);
+            const AlertWindow::tButton& b = a.buttons()[index];
+            t.click(x + b.x + b.width / 2, y + b.y + b.height / 2);
+        };
+    };
+    struct Case {
+        const char* how;
+        Answer answer;
+        int expected;
+    };
+    const Case cases[] = {
+        {"click on the second button", clickButton(1), 3},
+        {"click on the first button", clickButton(0), 2},
+        {"Return: the default button", [](X11Test& t, const AlertWindow&) { t.key("RTRN", true); t.key("RTRN", false); }, 3},
+        {"Escape: the last button", [](X11Test& t, const AlertWindow&) { t.key("ESC", true); t.key("ESC", false); }, 1},
+    };
+    bool shot = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        bool answered = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // Runs inside the alert's modal run: the common modes go on.
+        cf::RunLoop::TimerId timer = cf::RunLoop::main().addTimer(
+            std::chrono::milliseconds(10),
+            [&] {
+                const AlertWindow* a = X11AlertBackend::showing();
+                if (answered || !a)
+                    return;
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ADD_FAILURE() << "the alert never became viewable";
+                    XDestroyWindow(m_user, a->xWindow()); // answers it as closed
+                    XFlush(m_user);
+                    answered = true;
+                    return;
+                }
+                ::Window focus = 0;
+                int revert = 0;
+                XGetInputFocus(m_user, &focus, &revert);
+                if (!isViewable(a->xWindow()) || focus != a->xWindow())
+                    return;
+                // It shows what it drew, pixel for pixel (alpha aside).
+                const cg::BackingStore& drawn = a->pixels();
+                const cg::BackingStore shown = readPixels(a->xWindow(), 0, 0, drawn.width(), drawn.height());
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x)
+                        if ((drawn.pixel(x, y) | 0xFF000000u) != shown.pixel(x, y))
+                            return;
+                if (!shot) {
+                    int x = 0, y = 0;
+                    rootOrigin(backend().xWindow(Window::windowNumber(window.get())), x, y);
+                    screenshot(x - 10, y - 10, 440, 300, "gui-alert");
+                    shot = true;
+                }
+                c.answer(*this, *a);
+                answered = true;
+            },
+            cf::kCommonModes, std::chrono::milliseconds(10));
+        EXPECT_EQ(platform::appkit::runModalAlert(alert), c.expected);
+        cf::RunLoop::main().invalidateTimer(timer);
+        EXPECT_EQ(X11AlertBackend::showing(), nullptr);
+    }
+    Window::close(window.get());
+}
+
+TEST_F(X11Alert, OtherWindowsGetNoInputWhileItIsUp)
+{
+    objc::StrongRef window = showWindow({{200, 300}, {420, 260}});
+    objc::StrongRef view = objc::StrongRef::adopt(makeView("v", {{0, 0}, {420, 260}}));
+    View::addSubview(Window::contentView(window.get()), view.get());
+    const unsigned long xid = backend().xWindow(Window::windowNumber(window.get()));
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(xid); }));
+    using platform::appkit::x11::AlertWindow;
+    using platform::appkit::x11::X11AlertBackend;
+    platform::appkit::AlertDescription alert;
+    alert.caption = "Update finished";
+    alert.buttons = {{"OK", 0}};
+    int step = 0;
+    cf::RunLoop::TimerId timer = cf::RunLoop::main().addTimer(
+        std::chrono::milliseconds(10),
+        [&] {
+            const AlertWindow* a = X11AlertBackend::showing();
+            if (!a || !isViewable(a->xWindow()))
+                return;
+            int x = 0, y = 0;
+            rootOrigin(xid, x, y);
+            if (step == 0) {
+                click(x + 5, y + 5); // the window under the alert's corner is not the alert
+                XSync(m_user, False);
+                step = 1;
+            } else if (step < 10) {
+                ++step; // a few passes for the click to arrive, if it were to
+            } else if (step == 10) {
+                key("RTRN", true);
+                key("RTRN", false);
+                step = 11;
+            }
+        },
+        cf::kCommonModes, std::chrono::milliseconds(10));
+    trace().clear();
+    EXPECT_EQ(platform::appkit::runModalAlert(alert), 0);
+    cf::RunLoop::main().invalidateTimer(timer);
+    EXPECT_EQ(mouseTrace(), std::vector<std::string>{});
+    Window::close(window.get());
+}
+
+// --- Choosing the backend
+
+using X11Choice = X11Test;
+
+TEST_F(X11Choice, DisplaySetChoosesX11AndAFailedConnectionIsReported)
+{
+    setDisplayBackend(nullptr);
+    m_backend = nullptr;
+    X11Backend::registerBackend();
+    ASSERT_EQ(platform::appkit::chooseDisplayBackend(nullptr, server()->display().c_str()),
+              kChoiceOk);
+    EXPECT_STREQ(platform::appkit::displayBackend()->name(), "x11");
+    setDisplayBackend(nullptr);
+    {
+        ScopedEnv display("DISPLAY", std::string(":9876"));
+        EXPECT_EQ(platform::appkit::chooseDisplayBackend(nullptr, ":9876"),
+                  platform::appkit::DisplayChoiceError::BackendFailed);
+    }
+}
+
+// No server here: the child of the death test would end the shared one on its way out.
+TEST(DisplayStartup, WithoutADisplayOneLineOnStandardErrorAndStatusOne)
+{
+    EXPECT_EXIT(
+        {
+            ScopedEnv display("DISPLAY", std::nullopt);
+            ScopedEnv choice("QOR_DISPLAY", std::nullopt);
+            platform::appkit::x11::requireDisplayBackend("vessa-updater");
+        },
+        ::testing::ExitedWithCode(1),
+        "^vessa-updater: no display: DISPLAY is not set \\(set QOR_DISPLAY=headless to run without one\\)\n$");
+}
+
+} // namespace
+} // namespace gui_test
