@@ -206,23 +206,23 @@ inline void X11Test::installMainMenu()
     });
     m_target = objc::StrongRef::adopt(objc::send<id>(objc::alloc(targetClass), objc::selector("init")));
     objc::StrongRef main = objc::StrongRef::adopt(Menu::create("MainMenu"));
-    struct Spec {
+    struct ItemRow {
         const char* title;
         NSInteger tag;
         std::u16string key;
     };
-    auto add = [&](const char* title, std::vector<Spec> specs) {
+    auto add = [&](const char* title, std::vector<ItemRow> rows) {
         objc::StrongRef menu = objc::StrongRef::adopt(Menu::create(title));
-        for (const Spec& spec : specs) {
-            if (!spec.title) {
+        for (const ItemRow& row : rows) {
+            if (!row.title) {
                 objc::StrongRef separator = objc::StrongRef::adopt(MenuItem::separator());
                 Menu::addItem(menu.get(), separator.get());
                 continue;
             }
             objc::StrongRef item =
-                objc::StrongRef::adopt(MenuItem::create(spec.title, objc::selector("onItemClicked:"), spec.key));
+                objc::StrongRef::adopt(MenuItem::create(row.title, objc::selector("onItemClicked:"), row.key));
             MenuItem::setTarget(item.get(), m_target.get());
-            MenuItem::setTag(item.get(), spec.tag);
+            MenuItem::setTag(item.get(), row.tag);
             Menu::addItem(menu.get(), item.get());
         }
         objc::StrongRef holder = objc::StrongRef::adopt(MenuItem::create(title, nullptr, u""));

@@ -14,8 +14,8 @@ public:
     void setOuter(const Margin& m) { m_outerMargin = m; }
 };
 
-struct ChildSpec {
-    ChildSpec(GP::Point s, Margin o = {}, bool a = true, bool n = false) : size(s), outer(o), active(a), noAlign(n) {}
+struct ChildRow {
+    ChildRow(GP::Point s, Margin o = {}, bool a = true, bool n = false) : size(s), outer(o), active(a), noAlign(n) {}
     GP::Point size;
     Margin outer;
     bool active = true;
@@ -24,20 +24,20 @@ struct ChildSpec {
 
 class BarTest : public WidgetFixture {
 protected:
-    std::shared_ptr<Bar> makeBar(eWidgetAlignment alignment, GP::Point size, const std::vector<ChildSpec>& specs)
+    std::shared_ptr<Bar> makeBar(eWidgetAlignment alignment, GP::Point size, const std::vector<ChildRow>& rows)
     {
         auto bar = std::make_shared<Bar>();
         root->insertChildWidget(bar, "bar");
         bar->style(alignment, "bar");
         bar->setSize(size);
         int i = 0;
-        for (const ChildSpec& spec : specs) {
+        for (const ChildRow& row : rows) {
             auto child = std::make_shared<MarginWidget>();
             bar->insertChildWidget(child, std::string("c").append(std::to_string(i++)));
-            child->setSize(spec.size);
-            child->setOuter(spec.outer);
-            child->setActive(spec.active);
-            child->setNoAlign(spec.noAlign);
+            child->setSize(row.size);
+            child->setOuter(row.outer);
+            child->setActive(row.active);
+            child->setNoAlign(row.noAlign);
         }
         return bar;
     }
@@ -64,7 +64,7 @@ TEST_F(BarTest, StacksItsChildrenByAlignmentSpacingAndFlexibleChild)
         eWidgetAlignment alignment;
         int spacing;
         int flexible;
-        std::vector<ChildSpec> children;
+        std::vector<ChildRow> children;
         std::vector<GP::Point> pos;
         std::vector<GP::Point> size;
     };
@@ -105,7 +105,7 @@ TEST_F(BarTest, BreadthMaxFitsTheWidestCountedChild)
         const char* name;
         eWidgetAlignment alignment;
         Margin inner;
-        std::vector<ChildSpec> children;
+        std::vector<ChildRow> children;
         GP::Point size;
     };
     const std::vector<Case> cases = {

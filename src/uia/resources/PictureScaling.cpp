@@ -141,7 +141,7 @@ std::unique_ptr<Picture> Picture::cloneAndScale(float scale, Sampling sampling) 
     static_cast<PictureProperties&>(*clone) = *this;
     if (!std::isfinite(scale) || scale <= 0.f)
         return clone;
-    // In float, as the sizes are specified: 5 x 0.7f is 3.5f and rounds to 4.
+    // In float, so that 5 x 0.7f is 3.5f and rounds to 4, as callers expect.
     const auto scaled = [scale](int v) -> std::optional<int> {
         const float s = float(v) * scale;
         if (!(std::fabs(s) < 2147483648.f))

@@ -54,23 +54,23 @@ protected:
         Application::setMainMenu(main.get());
     }
 
-    struct ItemSpec {
+    struct ItemRow {
         const char* title;
         NSInteger tag;
         std::u16string key;
         NSUInteger mask; // 0: the default
     };
 
-    void addSubmenu(id main, const char* title, const std::vector<ItemSpec>& specs)
+    void addSubmenu(id main, const char* title, const std::vector<ItemRow>& rows)
     {
         objc::StrongRef menu = objc::StrongRef::adopt(Menu::create(title));
         Menu::setDelegate(menu.get(), m_target.get());
-        for (const ItemSpec& spec : specs) {
-            objc::StrongRef item = objc::StrongRef::adopt(MenuItem::create(spec.title, objc::selector("onItemClicked:"), spec.key));
+        for (const ItemRow& row : rows) {
+            objc::StrongRef item = objc::StrongRef::adopt(MenuItem::create(row.title, objc::selector("onItemClicked:"), row.key));
             MenuItem::setTarget(item.get(), m_target.get());
-            MenuItem::setTag(item.get(), spec.tag);
-            if (spec.mask)
-                MenuItem::setKeyEquivalentModifierMask(item.get(), spec.mask);
+            MenuItem::setTag(item.get(), row.tag);
+            if (row.mask)
+                MenuItem::setKeyEquivalentModifierMask(item.get(), row.mask);
             Menu::addItem(menu.get(), item.get());
         }
         objc::StrongRef holder = objc::StrongRef::adopt(MenuItem::create(title, nullptr, u""));
