@@ -197,6 +197,20 @@ TEST_F(WidgetWindow, AClickReachesTheWidgetAndClosingStopsTheTick)
     tick(); // no tick reaches the freed window
 }
 
+TEST_F(WidgetWindow, AWindowThatOutlivesItsOSWindowStopsTicking)
+{
+    window->setAutoDelete(false);
+    window->destroy();
+    pump();
+    EXPECT_EQ(window->getTimer(), nullptr);
+    EXPECT_FALSE(timers->hasSubscriptions());
+    const int paints = root->paintCount;
+    root->setInvalid();
+    tick();
+    EXPECT_EQ(root->paintCount, paints);
+    delete window;
+}
+
 TEST_F(WidgetWindow, LosingKeyAndActivationClearFocusHoverAndPressed)
 {
     red->addFlags(Widget::eFocusable | Widget::eCanHover);
