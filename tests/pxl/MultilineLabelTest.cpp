@@ -342,6 +342,26 @@ TEST_F(MultilineLabelTest, WrappingAndTruncationInTheDefaultFont)
     }
 }
 
+TEST_F(MultilineLabelTest, LinesAreMeasuredAndSpacedWithTheDrawersFont)
+{
+    // The drawer's font is twice the default; the widget's own "font" lookup does not see it.
+    UIA::Font::CreateData data = ManagerContainer::getDefaultFontData();
+    data.size *= 2;
+    const UIA::Font* big = Lib::getContainer()->getFont(data);
+    ASSERT_NE(big, nullptr);
+    big->setBackingScaleFactor(1.0f);
+    style->add(*label, "font", big);
+    const std::string text = "Wait for the light";
+    const int wide = big->getStringWidth("Wait for ", -1);
+    ASSERT_GT(w("Wait for the "), 0);
+    ASSERT_LT(w("Wait for the light"), wide) << "the default font would need one line";
+    label->setAutoResize(true);
+    show(text, {wide, 10});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Wait for ", "the light"}));
+    EXPECT_EQ(label->getSize().y, 2 * big->getCharHeight());
+    EXPECT_EQ(label->toPositionInPixel({1, 1}), (GP::Point{big->getStringWidth("t", -1), big->getCharHeight()}));
+}
+
 TEST_F(MultilineLabelTest, TextSetOutsideAPaneIsOneLineUntilThePaneWrapsIt)
 {
     auto loose = std::make_shared<MultilineLabel>();
