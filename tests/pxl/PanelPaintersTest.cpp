@@ -2,12 +2,8 @@
 #include "pxl/Button.h"
 #include "pxl/Label.h"
 
+#include "PaintFixture.h"
 #include "PixelTestSupport.h"
-#include "RuleStyle.h"
-#include "WidgetFixture.h"
-#include "pxl/BackgroundDrawingCanvas.h"
-#include "pxl/Lib.h"
-#include "pxl/PaintContext.h"
 
 #include <gtest/gtest.h>
 
@@ -20,48 +16,14 @@ namespace {
 
 using Testing::inkBounds;
 using Testing::pixelAt;
-using Testing::RuleStyle;
-using Testing::TestWidget;
 using Testing::writePng;
 
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
-class PanelPaintersTest : public ::testing::Test {
+class PanelPaintersTest : public Testing::PaintFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Lib::init());
-        previous = StyleLookup::install(style);
-        root = std::make_shared<TestWidget>();
-        pane.setSize({100, 40});
-        pane.setRoot(root, "root");
-    }
-    void TearDown() override
-    {
-        pane.setRoot(nullptr, "");
-        root.reset();
-        StyleLookup::install(previous);
-        Lib::deInit();
-    }
-
-    std::unique_ptr<BackgroundDrawingCanvas> paint(Widget& widget)
-    {
-        auto canvas = std::make_unique<BackgroundDrawingCanvas>();
-        canvas->setBackingScaleFactor(1.0f);
-        canvas->onSize(widget.getSize());
-        canvas->setOrigin(widget.getAbsolutePos());
-        const GP::Region region(GP::Rect{0, 0, 100, 40});
-        PaintContext context(*canvas, region, {0, 0, 100, 40}, 1.0f, PaintContext::eBackgroundPass);
-        widget.onPaint(context);
-        canvas->resetOrigin();
-        return canvas;
-    }
-
-    std::shared_ptr<RuleStyle> style = std::make_shared<RuleStyle>();
-    std::shared_ptr<StyleLookup> previous;
-    Pane pane;
-    std::shared_ptr<TestWidget> root;
+    PanelPaintersTest() : PaintFixture({100, 40}) {}
 };
 
 TEST_F(PanelPaintersTest, StyleInstallsThePanelAndTextPainters)
