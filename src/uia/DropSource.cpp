@@ -29,8 +29,9 @@ std::int32_t DropSource::handleDropSourceMouseEvent(std::uint32_t id, EventData*
     switch (id) {
     case kEventMouseButton: {
         const auto* button = static_cast<const MouseButtonEventData*>(data);
-        if (button && m_bEnabled && button->button == kLeftButton && button->state != kStateUp &&
-            button->state != kStateDoubleClick && canDragStart(button->pos)) {
+        // The predicate first: without one, nothing beyond the position is read.
+        if (button && m_bEnabled && canDragStart(button->pos) && button->button == kLeftButton &&
+            button->state != kStateUp && button->state != kStateDoubleClick) {
             m_uStartTime = nowMs();
             m_start = button->pos;
             return eTracking;
