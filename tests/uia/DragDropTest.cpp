@@ -75,29 +75,24 @@ private:
     std::string m_strName;
 };
 
-/// A standalone window that takes drags as its drop target does.
+/// A standalone window that takes drags as its drop target does; a request the target takes
+/// names the window, the target the view hands the drag to.
 class DropWindow final : public StandaloneWindow {
 public:
     explicit DropWindow(std::string name) : drop(std::move(name)) {}
     bool onEvent(std::uint32_t id, EventData* data) override
     {
-        if (id >= kEventDragDropFirst && id <= kEventDragDropLast)
-            return drop.sendEvent(id, data) && id != kEventDragDropRequest ? true : answerRequest(id, data);
-        return MainWindow::onEvent(id, data);
+        if (id < kEventDragDropFirst || id > kEventDragDropLast)
+            return MainWindow::onEvent(id, data);
+        const bool handled = drop.sendEvent(id, data);
+        if (id == kEventDragDropRequest) {
+            auto* request = static_cast<DragDropRequestEventData*>(data);
+            if (request->target == &drop)
+                request->target = this;
+        }
+        return handled;
     }
     DropTarget drop;
-
-private:
-    bool answerRequest(std::uint32_t id, EventData* data)
-    {
-        // The window is the target the view names: a request the drop target took names it.
-        if (id != kEventDragDropRequest)
-            return false;
-        auto* request = static_cast<DragDropRequestEventData*>(data);
-        if (request->target == &drop)
-            request->target = this;
-        return drop.accepts;
-    }
 };
 
 class AlwaysDraggable : public DropSource {
@@ -363,7 +358,8 @@ TEST_F(DragDropTest, AForgedInternalDragIsRefused)
 
     // Bytes of another process (another token) are no internal drag at all: asked, no payload.
     bytes[0] ^= 0xFF;
-    window.drop.payloadSeen = reinterpret_cast<DragDropData*>(&bytes); // anything but null
+    Payload stale(1);
+    window.drop.payloadSeen = &stale;
     EXPECT_EQ(display().dragTo(number(window), {50, 50}, pasteboardWith(type, bytes), DragOperation::Copy),
               DragOperation::Copy);
     EXPECT_EQ(window.drop.payloadSeen, nullptr);
