@@ -50,6 +50,17 @@ protected:
         pane.setRoot(wizard, "FirmwareUpdaterMainWidget");
         tick();
     }
+    /// The sizes the shipped sheet gives the panels and buttons.
+    void styleLikeTheSkin()
+    {
+        style->set(*wizard->getTitlePanel(), "height", 48);
+        style->set(*wizard->getBodyPanel(), "height", 287);
+        style->set(*wizard->getFirmwarePanel(), "height", 140);
+        style->set(*wizard->getInfoPanel(), "height", 96);
+        style->set(*wizard->getButtonPanel(), "height", 51);
+        style->set(*wizard->getActionButton(), "width", 112);
+        style->set(*wizard->getQuitButton(), "width", 112);
+    }
     /// One pane tick: the widget timers, then layout.
     void tick()
     {
