@@ -3,6 +3,7 @@
 #include "pxl/Widget.h"
 #include "uia/ClipBoard.h"
 #include "uia/CursorManager.h"
+#include "uia/DragEventData.h"
 #include "uia/EventIds.h"
 #include "uia/FileDialog.h"
 #include "uia/InputState.h"

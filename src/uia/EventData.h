@@ -129,18 +129,4 @@ struct BackingScaleEventData : EventData {
     float scale = 1;
 };
 
-/// A drag over a window, in view coordinates (top-left origin).
-struct DragEventData : EventData {
-    GP::Point pos;
-    std::uint32_t modifiers = 0;
-    ExchangeData* exchange = nullptr;
-    std::int32_t dropEffect = 0;
-    std::int32_t allowedEffects = 0; ///< DropEffect bits
-};
-
-struct DragDropRequestEventData : DragEventData {
-    std::vector<EventTarget*> receivers;
-    EventTarget* target = nullptr;
-};
-
 } // namespace Qor::UIA

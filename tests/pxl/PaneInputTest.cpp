@@ -1,5 +1,6 @@
 #include "WidgetFixture.h"
 
+#include "uia/DragEventData.h"
 #include "uia/EventIds.h"
 
 #include <memory>
