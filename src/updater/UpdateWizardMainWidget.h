@@ -124,10 +124,16 @@ private:
     void onClicked(PXL::Button& button, void (UpdateWizardMainWidget::*action)());
 
     void enterUpdating();
-    /// Reads the connected keyboard into the three value rows; the keyboard's identity is
-    /// returned for the caller's checks.
-    HDK2::USBDeviceInfo readDeviceIntoRows(bool& updateAvailable, std::string& installed,
-                                           std::string& updaterVersion);
+    /// What getDeviceInfo tells of the connected keyboard, from fresh arguments.
+    struct tDeviceReading {
+        HDK2::USBDeviceInfo info;
+        std::string installed;
+        std::string updaterVersion;
+        bool updateAvailable = false;
+    };
+    [[nodiscard]] tDeviceReading readDevice();
+    /// readDevice, shown in the three value rows.
+    tDeviceReading readDeviceIntoRows();
     /// Whether the keyboard just connected is the one the rows show (same serial number and
     /// model), in normal mode when `inNormalModeOnly`.
     [[nodiscard]] bool isShownKeyboard(bool inNormalModeOnly);

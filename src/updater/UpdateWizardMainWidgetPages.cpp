@@ -55,33 +55,31 @@ void UpdateWizardMainWidget::run(FirmwareUpdaterConfig::ConnectFunction connectI
     onAction();
 }
 
-HDK2::USBDeviceInfo UpdateWizardMainWidget::readDeviceIntoRows(bool& updateAvailable, std::string& installed,
-                                                               std::string& updaterVersion)
+UpdateWizardMainWidget::tDeviceReading UpdateWizardMainWidget::readDevice()
 {
-    HDK2::USBDeviceInfo info;
-    installed.clear();
-    updaterVersion.clear();
-    updateAvailable = false;
-    m_getDeviceInfo(info, installed, updaterVersion, updateAvailable);
+    tDeviceReading reading;
+    m_getDeviceInfo(reading.info, reading.installed, reading.updaterVersion, reading.updateAvailable);
     // A keyboard in update mode reports the release of its loader, not of its firmware: a
     // failed update leaves it there, and it must always be offered the repair.
-    if (isInUpdateMode(info)) {
-        installed = "-";
-        updateAvailable = true;
+    if (isInUpdateMode(reading.info)) {
+        reading.installed = "-";
+        reading.updateAvailable = true;
     }
-    m_pSerialNumberValue->setText(info.serialNumber);
-    m_pInstalledValue->setText(installed);
-    m_pNewestValue->setText(updaterVersion);
-    return info;
+    return reading;
+}
+
+UpdateWizardMainWidget::tDeviceReading UpdateWizardMainWidget::readDeviceIntoRows()
+{
+    tDeviceReading reading = readDevice();
+    m_pSerialNumberValue->setText(reading.info.serialNumber);
+    m_pInstalledValue->setText(reading.installed);
+    m_pNewestValue->setText(reading.updaterVersion);
+    return reading;
 }
 
 bool UpdateWizardMainWidget::isShownKeyboard(bool inNormalModeOnly)
 {
-    HDK2::USBDeviceInfo info;
-    std::string installed;
-    std::string updaterVersion;
-    bool updateAvailable = false;
-    m_getDeviceInfo(info, installed, updaterVersion, updateAvailable);
+    const HDK2::USBDeviceInfo info = readDevice().info;
     if (inNormalModeOnly && isInUpdateMode(info))
         return false;
     return info.serialNumber == m_shownDevice.serialNumber &&
@@ -100,13 +98,11 @@ void UpdateWizardMainWidget::onAction()
     case NoDeviceConnected: {
         if (!m_connectInNormalMode())
             return;
-        bool updateAvailable = false;
-        std::string installed;
-        std::string updaterVersion;
-        m_shownDevice = readDeviceIntoRows(updateAvailable, installed, updaterVersion);
+        const tDeviceReading reading = readDeviceIntoRows();
+        m_shownDevice = reading.info;
         if (const char* product = productName(m_shownDevice.productId))
             m_pDeviceImage->setAttribute(s_symProduct, product);
-        if (updateAvailable) {
+        if (reading.updateAvailable) {
             showPageUpdateAvailable();
             m_iState = UpdateAvailable;
         } else {
@@ -175,11 +171,8 @@ void UpdateWizardMainWidget::onTimer()
         m_iState = UpdateFailed;
         return;
     }
-    bool updateAvailable = false;
-    std::string installed;
-    std::string updaterVersion;
-    readDeviceIntoRows(updateAvailable, installed, updaterVersion);
-    if (installed == updaterVersion) {
+    const tDeviceReading reading = readDeviceIntoRows();
+    if (reading.installed == reading.updaterVersion) {
         showPageUpdateSuccessful();
         m_iState = UpdateSuccessful;
     } else {
@@ -305,14 +298,10 @@ void UpdateWizardMainWidget::showPageUpdateFailed()
 
 void UpdateWizardMainWidget::resetFirmwareRevisionsAndSerialNumber()
 {
-    HDK2::USBDeviceInfo info;
-    std::string installed;
-    std::string updaterVersion;
-    bool updateAvailable = false;
-    m_getDeviceInfo(info, installed, updaterVersion, updateAvailable);
+    const tDeviceReading reading = readDevice();
     m_pInstalledValue->setText("-");
     m_pSerialNumberValue->setText("-");
-    m_pNewestValue->setText(updaterVersion);
+    m_pNewestValue->setText(reading.updaterVersion);
 }
 
 void UpdateWizardMainWidget::setInfoPanelInfo(const std::string& text)

@@ -152,12 +152,12 @@ TEST_F(UpdateWizardLayoutTest, ControlWithLabelStacksTheValueLeftOfItsCaption)
     auto holder = std::make_shared<PXL::Bar>();
     holder->style(PXL::eAlignBottom, nullptr);
     holder->insertChildWidget(row, "row");
-    style->set(*value, "width", 40);
-    style->set(*value, "height", 20);
-    style->set(caption, "width", 60);
-    style->set(caption, "height", 26);
-    style->set(*row, "margin-top", 2);
-    style->set(*row, "margin-bottom", 3);
+    style->declare(*value, "width", 40);
+    style->declare(*value, "height", 20);
+    style->declare(caption, "width", 60);
+    style->declare(caption, "height", 26);
+    style->declare(*row, "margin-top", 2);
+    style->declare(*row, "margin-bottom", 3);
     pane.setSize({300, 200});
     pane.setRoot(holder, "holder");
     tick();
@@ -175,7 +175,7 @@ TEST_F(UpdateWizardLayoutTest, InformationTextIsCentredAgainstItsPanel)
     wizard->onChildsAligned();
     EXPECT_EQ(text->getPos(), (GP::Point{0, 0}));
 
-    style->set(*text->getParent(), "width", 400);
+    style->declare(*text->getParent(), "width", 400);
     attach();
     const struct {
         const char* text;
@@ -191,8 +191,8 @@ TEST_F(UpdateWizardLayoutTest, InformationTextIsCentredAgainstItsPanel)
     int oneLine = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.text) + " in " + std::to_string(row.panelHeight));
-        style->set(*wizard->getInfoPanel(), "height", row.panelHeight);
-        style->set(*text, "margin-top", row.marginTop);
+        style->declare(*wizard->getInfoPanel(), "height", row.panelHeight);
+        style->declare(*text, "margin-top", row.marginTop);
         wizard->getInfoPanel()->setStyleSheetChanged();
         text->setText(row.text);
         tick();
@@ -252,13 +252,13 @@ TEST_F(UpdateWizardLayoutTest, AClickAnywhereOnTheOverlayClosesIt)
     // A title bar with the About button inside its headline, as a sheet places it.
     const auto& about = wizard->getAboutButton();
     PXL::Widget& headline = *about->getParent();
-    style->set(*wizard->getTitlePanel(), "height", 48);
-    style->set(headline, "width", 627);
-    style->set(*about, "x", 500);
-    style->set(*about, "y", 10);
-    style->set(*about, "width", 72);
-    style->set(*about, "height", 26);
-    style->set(*wizard->getAboutPanel(), "width", 450);
+    style->declare(*wizard->getTitlePanel(), "height", 48);
+    style->declare(headline, "width", 627);
+    style->declare(*about, "x", 500);
+    style->declare(*about, "y", 10);
+    style->declare(*about, "width", 72);
+    style->declare(*about, "height", 26);
+    style->declare(*wizard->getAboutPanel(), "width", 450);
     attach();
     tick();
     const GP::Point aboutAt = centreOf(*about);

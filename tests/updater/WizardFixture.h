@@ -3,7 +3,7 @@
 #include "pxl/Lib.h"
 #include "pxl/MultilineLabel.h"
 #include "pxl/Pane.h"
-#include "pxl/WidgetFixture.h"
+#include "pxl/RuleStyle.h"
 #include "uia/EventData.h"
 #include "uia/EventIds.h"
 #include "updater/SpinningProgressWheel.h"
@@ -50,6 +50,17 @@ protected:
         pane.setRoot(wizard, "FirmwareUpdaterMainWidget");
         tick();
     }
+    /// The sizes the shipped sheet gives the panels and buttons.
+    void styleLikeTheSkin()
+    {
+        style->declare(*wizard->getTitlePanel(), "height", 48);
+        style->declare(*wizard->getBodyPanel(), "height", 287);
+        style->declare(*wizard->getFirmwarePanel(), "height", 140);
+        style->declare(*wizard->getInfoPanel(), "height", 96);
+        style->declare(*wizard->getButtonPanel(), "height", 51);
+        style->declare(*wizard->getActionButton(), "width", 112);
+        style->declare(*wizard->getQuitButton(), "width", 112);
+    }
     /// One pane tick: the widget timers, then layout.
     void tick()
     {
@@ -74,7 +85,7 @@ protected:
         return {w.getAbsolutePos().x + w.getSize().x / 2, w.getAbsolutePos().y + w.getSize().y / 2};
     }
 
-    std::shared_ptr<Qor::PXL::Testing::FakeStyle> style = std::make_shared<Qor::PXL::Testing::FakeStyle>();
+    std::shared_ptr<Qor::PXL::Testing::RuleStyle> style = std::make_shared<Qor::PXL::Testing::RuleStyle>();
     std::shared_ptr<Qor::PXL::StyleLookup> previous;
     Qor::PXL::Pane pane;
     std::shared_ptr<Qor::UpdateWizardMainWidget> wizard = makeWizard();
