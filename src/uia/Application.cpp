@@ -4,6 +4,7 @@
 #include "uia/AppModule.h"
 #include "uia/ApplicationLink.h"
 #include "uia/CocoaMenu.h"
+#include "uia/DisplayManager.h"
 #include "uia/EventIds.h"
 #include "uia/ImplApplication.h"
 #include "uia/Window.h"
@@ -71,11 +72,13 @@ Application* Application::getApplication()
 
 bool Application::init()
 {
+    DisplayManager::init();
     return true;
 }
 
 void Application::deInit(bool)
 {
+    DisplayManager::deInit();
 }
 
 bool Application::sendEvent(std::uint32_t id, EventData* data)
@@ -167,7 +170,7 @@ void Application::removeWindow(Window* window)
     auto& windows = windowList();
     if (const auto it = std::find(windows.begin(), windows.end(), window); it != windows.end())
         windows.erase(it);
-    if (Application* app = getApplication(); app && app->m_pMainWindow && app->m_pMainWindow == window)
+    if (Application* app = getApplication(); app && app->m_pMainWindow == window)
         app->m_pMainWindow = nullptr;
 }
 
