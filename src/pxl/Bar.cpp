@@ -18,7 +18,10 @@ Bar* Bar::style(eWidgetAlignment alignment, const char* className)
         m_alignment = alignment;
         setAlign();
     }
-    // The panel painter is installed with the drawing canvas.
+    setPaintHook([](Widget& widget, PaintContext& context) {
+        auto& bar = static_cast<Bar&>(widget);
+        bar.m_drawer.drawPanelItem(bar, context);
+    });
     setInvalid(0);
     styleDefault(className);
     return this;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pxl/PanelDrawer.h"
 #include "pxl/WidgetTemplate.h"
 
 #include <cstdint>
@@ -42,6 +43,7 @@ private:
     std::int32_t m_iFlexibleChild = -1;
     BreadthFunction m_breadth;
     bool m_bLengthAutomatic = false;
+    PanelDrawer m_drawer;
 };
 
 } // namespace Qor::PXL
