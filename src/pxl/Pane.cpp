@@ -4,6 +4,7 @@
 #include "pxl/DesignWidget.h"
 #include "pxl/HoverProvider.h"
 #include "pxl/Widget.h"
+#include "uia/DragEventData.h"
 #include "uia/EventData.h"
 #include "uia/EventIds.h"
 

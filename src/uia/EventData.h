@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace Qor::GP::DETAIL {
 template <class T>
@@ -15,8 +14,6 @@ struct ListItem;
 namespace Qor::UIA {
 
 class DeviceContext;
-class EventTarget;
-class ExchangeData;
 class HMenu;
 
 namespace DETAIL {
@@ -127,20 +124,6 @@ struct OpenURLEventData : EventData {
 
 struct BackingScaleEventData : EventData {
     float scale = 1;
-};
-
-/// A drag over a window, in view coordinates (top-left origin).
-struct DragEventData : EventData {
-    GP::Point pos;
-    std::uint32_t modifiers = 0;
-    ExchangeData* exchange = nullptr;
-    std::int32_t dropEffect = 0;
-    std::int32_t allowedEffects = 0; ///< DropEffect bits
-};
-
-struct DragDropRequestEventData : DragEventData {
-    std::vector<EventTarget*> receivers;
-    EventTarget* target = nullptr;
 };
 
 } // namespace Qor::UIA

@@ -138,14 +138,7 @@ TEST_F(X11Window, TheDeleteRequestClosesAndAForeignDestroyIsSurvived)
     objc::StrongRef second = showWindow({{400, 200}, {80, 60}});
     const unsigned long xid2 = backend().xWindow(Window::windowNumber(second.get()));
     ASSERT_TRUE(pumpUntil([&] { return isViewable(xid2); }));
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = xid2;
-    message.xclient.message_type = XInternAtom(m_user, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = long(XInternAtom(m_user, "WM_DELETE_WINDOW", False));
-    XSendEvent(m_user, xid2, False, NoEventMask, &message);
-    XFlush(m_user);
+    requestClose(xid2);
     EXPECT_TRUE(pumpUntil([&] { return !Window::isVisible(second.get()); }));
     EXPECT_TRUE(pumpUntil([&] { return !isViewable(xid2); }));
     Window::close(window.get());

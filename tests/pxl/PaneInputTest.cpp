@@ -1,5 +1,6 @@
 #include "WidgetFixture.h"
 
+#include "uia/DragEventData.h"
 #include "uia/EventIds.h"
 
 #include <memory>
@@ -232,25 +233,31 @@ TEST_F(PaneInput, TimersCountTicksFireOnceAndSurviveRemoval)
     EXPECT_EQ(*scene.input, (Strings{"a timer", "b timer"}));
 
     // Re-armed inside onTimer it fires every tick; removed inside its own onTimer it is never
-    // touched again, and the other entries go on.
+    // touched again, nor is a widget with a live timer that it takes along; the other entries
+    // go on.
     int fired = 0;
     std::weak_ptr<TestWidget> gone = scene.a;
+    std::weak_ptr<TestWidget> alsoGone = scene.top;
     scene.a->onTimerHook = [&](TestWidget& w) {
         if (++fired < 3) {
             w.setTimer(1);
             return;
         }
         const auto& siblings = scene.root->getChildren();
+        scene.root->eraseChild(std::find(siblings.begin(), siblings.end(), alsoGone.lock()));
         scene.root->eraseChild(std::find(siblings.begin(), siblings.end(), w.shared_from_this()));
     };
     scene.a->setTimer(1);
     scene.b->setTimer(4);
+    scene.top->setTimer(5);
     scene.a.reset();
+    scene.top.reset();
     scene.input->clear();
     for (int i = 0; i < 5; ++i)
         scene.tick();
     EXPECT_EQ(fired, 3);
     EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(alsoGone.expired());
     EXPECT_EQ(*scene.input, (Strings{"a timer", "a timer", "a timer", "b timer"}));
 
     // An inactive widget keeps its count and fires once it is back.
