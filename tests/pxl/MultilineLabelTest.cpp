@@ -1,12 +1,8 @@
 #include "pxl/MultilineLabel.h"
 
+#include "PaintFixture.h"
 #include "PixelTestSupport.h"
-#include "RuleStyle.h"
-#include "WidgetFixture.h"
-#include "pxl/BackgroundDrawingCanvas.h"
-#include "pxl/Lib.h"
 #include "pxl/ManagerContainer.h"
-#include "pxl/PaintContext.h"
 #include "uia/resources/Font.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +16,6 @@ namespace {
 
 using Testing::inkBounds;
 using Testing::RuleStyle;
-using Testing::TestWidget;
 using Testing::writePng;
 
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
@@ -40,15 +35,13 @@ public:
 };
 
 /// A label at the top-left of a 300 x 200 pane, white text on blue, in the default font.
-class MultilineLabelTest : public ::testing::Test {
+class MultilineLabelTest : public Testing::PaintFixture {
 protected:
+    MultilineLabelTest() : PaintFixture({300, 200}) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(Lib::init());
-        previous = StyleLookup::install(style);
-        root = std::make_shared<TestWidget>();
-        pane.setSize({300, 200});
-        pane.setRoot(root, "root");
+        PaintFixture::SetUp();
         label = std::make_shared<RecordingLabel>();
         root->insertChildWidget(label, "info");
         style->declare(*label, "foreground-color", kWhite);
@@ -60,11 +53,8 @@ protected:
     }
     void TearDown() override
     {
-        pane.setRoot(nullptr, "");
         label.reset();
-        root.reset();
-        StyleLookup::install(previous);
-        Lib::deInit();
+        PaintFixture::TearDown();
     }
 
     int w(const std::string& s) const { return font->getStringWidth(s.data(), int(s.size())); }
@@ -92,15 +82,7 @@ protected:
     std::unique_ptr<BackgroundDrawingCanvas> paint()
     {
         label->drawn.clear();
-        auto canvas = std::make_unique<BackgroundDrawingCanvas>();
-        canvas->setBackingScaleFactor(1.0f);
-        canvas->onSize(label->getSize());
-        canvas->setOrigin(label->getAbsolutePos());
-        const GP::Region region(GP::Rect{0, 0, 300, 200});
-        PaintContext context(*canvas, region, {0, 0, 300, 200}, 1.0f, PaintContext::eBackgroundPass);
-        label->onPaint(context);
-        canvas->resetOrigin();
-        return canvas;
+        return PaintFixture::paint(*label);
     }
     /// The text's ink in the rows [top, bottom) of the content box.
     GP::Rect inkIn(const UIA::Picture& p, int top, int bottom) const
@@ -108,10 +90,6 @@ protected:
         return inkBounds(p, kBlue, {0, std::max(top, 0), p.getWidth(), std::min(bottom, p.getHeight())});
     }
 
-    std::shared_ptr<RuleStyle> style = std::make_shared<RuleStyle>();
-    std::shared_ptr<StyleLookup> previous;
-    Pane pane;
-    std::shared_ptr<TestWidget> root;
     std::shared_ptr<RecordingLabel> label;
     const UIA::Font* font = nullptr;
     int charH = 0;
@@ -206,6 +184,7 @@ TEST_F(MultilineLabelTest, TruncationShowsEveryLineThatFits)
         {"the bottom margin is no room", "top", 3, 0, {0, 0, 0, -1}, {"one\n", "two\n", "three.."}},
         {"a top margin moves the lines", "top", 2, 0, {0, -1, 0, 0}, {"one\n", "two.."}},
         {"centred, taller than the box", "center", 2, 0, {}, {"two\n", "three.."}},
+        {"centred, cut by the margins", "center", 2, 0, {0, -1, 0, -1}, {"two\n", "three.."}},
         {"bottom, taller than the box", "bottom", 2, 0, {}, {"four\n", "five"}},
     };
     for (const Case& c : cases) {
@@ -340,6 +319,26 @@ TEST_F(MultilineLabelTest, WrappingAndTruncationInTheDefaultFont)
             file += *n == ' ' ? '-' : *n;
         EXPECT_TRUE(writePng(p, file + ".png"));
     }
+}
+
+TEST_F(MultilineLabelTest, LinesAreMeasuredAndSpacedWithTheDrawersFont)
+{
+    // The drawer's font is twice the default; the widget's own "font" lookup does not see it.
+    UIA::Font::CreateData data = ManagerContainer::getDefaultFontData();
+    data.size *= 2;
+    const UIA::Font* big = Lib::getContainer()->getFont(data);
+    ASSERT_NE(big, nullptr);
+    big->setBackingScaleFactor(1.0f);
+    style->add(*label, "font", big);
+    const std::string text = "Wait for the light";
+    const int wide = big->getStringWidth("Wait for ", -1);
+    ASSERT_GT(w("Wait for the "), 0);
+    ASSERT_LT(w("Wait for the light"), wide) << "the default font would need one line";
+    label->setAutoResize(true);
+    show(text, {wide, 10});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Wait for ", "the light"}));
+    EXPECT_EQ(label->getSize().y, 2 * big->getCharHeight());
+    EXPECT_EQ(label->toPositionInPixel({1, 1}), (GP::Point{big->getStringWidth("t", -1), big->getCharHeight()}));
 }
 
 TEST_F(MultilineLabelTest, TextSetOutsideAPaneIsOneLineUntilThePaneWrapsIt)
