@@ -7,14 +7,6 @@
 
 namespace Qor::PXL {
 
-namespace {
-const qor::symbol& spacingName()
-{
-    static const qor::symbol s_name(std::string("spacing"));
-    return s_name;
-}
-} // namespace
-
 Bar* Bar::style(eWidgetAlignment alignment, const char* className)
 {
     if (alignment != m_alignment) {
@@ -131,7 +123,7 @@ void Bar::reportGivenSize(const qor::symbol& property, const char* computedBy) c
 
 void Bar::onStyleSheetChanged()
 {
-    m_iSpacing = getStyleProperty<int>(spacingName(), m_iSpacing);
+    m_iSpacing = getStyleProperty<int>(properties::spacing, m_iSpacing);
     Widget::onStyleSheetChanged();
     const bool horizontal = isHorizontal();
     if (m_breadth)

@@ -1,6 +1,7 @@
 #include "pxl/MultilineLabel.h"
 
 #include "pxl/PaintContext.h"
+#include "pxl/StyleProperties.h"
 #include "uia/resources/Font.h"
 
 #include <algorithm>
@@ -10,17 +11,6 @@
 namespace Qor::PXL {
 
 namespace {
-const qor::symbol& horizontalAlignmentName()
-{
-    static const qor::symbol s_name(std::string("horizontal-alignment"));
-    return s_name;
-}
-const qor::symbol& verticalAlignmentName()
-{
-    static const qor::symbol s_name(std::string("vertical-alignment"));
-    return s_name;
-}
-
 /// "top", "bottom", "center"; any other text is top, where the drawing cache centres it.
 eWidgetAlignment verticalTextAlignment(const std::string& text)
 {
@@ -42,9 +32,9 @@ const qor::symbol& MultilineLabel::getClass() const
 void MultilineLabel::onStyleSheetChanged()
 {
     m_horizontalAlignment =
-        getHorizontalAlignment(getStyleProperty<std::string>(horizontalAlignmentName(), std::string("left")));
+        getHorizontalAlignment(getStyleProperty<std::string>(properties::horizontalAlignment, std::string("left")));
     m_verticalAlignment =
-        verticalTextAlignment(getStyleProperty<std::string>(verticalAlignmentName(), std::string("top")));
+        verticalTextAlignment(getStyleProperty<std::string>(properties::verticalAlignment, std::string("top")));
     MultilineText::onStyleSheetChanged();
 }
 

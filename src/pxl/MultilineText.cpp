@@ -1,6 +1,7 @@
 #include "pxl/MultilineText.h"
 
 #include "gp/StringUtil.h"
+#include "pxl/StyleProperties.h"
 #include "uia/resources/Font.h"
 
 #include <algorithm>
@@ -10,12 +11,6 @@
 namespace Qor::PXL::DETAIL {
 
 namespace {
-const qor::symbol& lineSpacingName()
-{
-    static const qor::symbol s_name(std::string("line-spacing"));
-    return s_name;
-}
-
 /// The length of the code point that starts with `lead` in valid UTF-8.
 std::size_t codePointLength(unsigned char lead)
 {
@@ -178,7 +173,7 @@ void MultilineText::onAlign()
 
 void MultilineText::readLineSpacing()
 {
-    m_iLineSpacing = getStyleProperty<int>(lineSpacingName(), 0);
+    m_iLineSpacing = getStyleProperty<int>(properties::lineSpacing, 0);
 }
 
 void MultilineText::onStyleSheetChanged()
