@@ -59,7 +59,7 @@ struct ColourSource {
 };
 
 #if defined(__x86_64__)
-#define QOR_AVX2 __attribute__((target("avx2")))
+#define QOR_AVX2 __attribute__((target("avx2,fma")))
 
 // x / 255 for 0 <= x <= 255 * 65025 + 127: y = (x + 1) * 257 stays below 2^32 there, and
 // (y + (y >> 16)) >> 16 is the quotient (checked over the whole range by the tests).
@@ -84,7 +84,7 @@ QOR_AVX2 inline __m256i blendChannel(__m256i s, __m256i d, const BlendTerms& t) 
     const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(d, Shift), c255);
     const __m256i q = div255Wide(_mm256_add_epi32(_mm256_mullo_epi32(dc, t.f), _mm256_set1_epi32(127)));
     const __m256i n = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi16(c, t.a), q), t.half);
-    const __m256 v = _mm256_min_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(n), t.recip), _mm256_set1_ps(0.001f)),
+    const __m256 v = _mm256_min_ps(_mm256_fmadd_ps(_mm256_cvtepi32_ps(n), t.recip, _mm256_set1_ps(0.001f)),
                                    _mm256_set1_ps(255.0f));
     return _mm256_slli_epi32(_mm256_cvttps_epi32(v), Shift);
 }
@@ -92,7 +92,7 @@ QOR_AVX2 inline __m256i blendChannel(__m256i s, __m256i d, const BlendTerms& t) 
 // Eight pixels through the plain rule, lane by lane, for any source and destination alpha. The
 // last division goes through the reciprocal of the result alpha: for numerators below 2^17,
 // trunc(n * (1 / outA) + 0.001) is n / outA for every outA of 1 to 255 (also checked by the
-// tests); a result alpha of 0 gives the word 0.
+// tests, also with the product and the sum rounded once); a result alpha of 0 gives the word 0.
 QOR_AVX2 inline __m256i blendEightGeneral(__m256i s, __m256i d) noexcept
 {
     const __m256i c255 = _mm256_set1_epi32(255);
@@ -136,8 +136,14 @@ QOR_AVX2 void blendNormalAvx2(std::uint32_t* dst, const std::uint32_t* src, std:
         }
         _mm256_storeu_si256(out, blendEightGeneral(s, _mm256_loadu_si256(out)));
     }
-    for (; i < count; ++i)
-        dst[i] = PictureSCALAR::blendNormal(src[Colour ? 0 : i], dst[i]);
+    if (i == count)
+        return;
+    // The last one to seven pixels, loaded and stored through a mask: nothing past the end is touched.
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(count - i)), lanes);
+    auto* out = reinterpret_cast<int*>(dst + i);
+    const __m256i s = Colour ? colour : _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+    _mm256_maskstore_epi32(out, mask, blendEightGeneral(s, _mm256_maskload_epi32(out, mask)));
 }
 
 bool hasAvx2() noexcept
@@ -206,6 +212,11 @@ void PictureSCALAR::blendLineNormal(std::uint32_t* dst, const std::uint32_t* src
     if (hasAvx2())
         return blendNormalAvx2<false>(dst, src, count);
 #endif
+    blendNormalOnto(dst, RunSource{src}, count);
+}
+
+void PictureSCALAR::blendLineNormalPortable(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) noexcept
+{
     blendNormalOnto(dst, RunSource{src}, count);
 }
 
