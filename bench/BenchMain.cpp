@@ -11,9 +11,9 @@
 
 namespace QorBench {
 
-std::map<std::string, double>& peerGoals()
+std::map<std::string, Goal>& peerGoals()
 {
-    static std::map<std::string, double> s_goals;
+    static std::map<std::string, Goal> s_goals;
     return s_goals;
 }
 
@@ -73,24 +73,26 @@ public:
         ConsoleReporter::Finalize();
         bool header = false;
         for (const auto& [which, roles] : m_samples) {
-            const auto project = roles.find(s_projectRole);
-            if (project == roles.end() || roles.size() < 2)
+            const auto goal = peerGoals().find(which.first);
+            const bool named = goal != peerGoals().end() && !goal->second.numerator.empty();
+            const std::string top = named ? goal->second.numerator : s_projectRole;
+            const auto numerator = roles.find(top);
+            if (numerator == roles.end() || roles.size() < 2)
                 continue;
             if (!header) {
-                std::printf("\nProject / peer, median CPU time of the repetitions:\n");
+                std::printf("\nRatios of median CPU times of the repetitions (project / peer unless named):\n");
                 header = true;
             }
-            const double mine = project->second.value();
             for (const auto& [role, sample] : roles) {
-                if (role == s_projectRole)
+                if (role == top || (named && role != goal->second.denominator))
                     continue;
-                const double ratio = mine / sample.value();
-                std::string line = which.first + (which.second.empty() ? "" : "/" + which.second);
-                std::printf("  %-44s qor %10.4g %-2s  %-14s %10.4g %-2s  ratio %6.3fx", line.c_str(), mine,
-                            project->second.unit, role.c_str(), sample.value(), sample.unit, ratio);
-                const auto goal = peerGoals().find(which.first);
+                const double ratio = numerator->second.value() / sample.value();
+                const std::string line = which.first + (which.second.empty() ? "" : "/" + which.second);
+                std::printf("  %-40s %-6s %10.4g %-2s  %-14s %10.4g %-2s  ratio %6.3fx", line.c_str(), top.c_str(),
+                            numerator->second.value(), numerator->second.unit, role.c_str(), sample.value(),
+                            sample.unit, ratio);
                 if (goal != peerGoals().end())
-                    std::printf("  goal <= %.2fx %s", goal->second, ratio <= goal->second ? "met" : "NOT MET");
+                    std::printf("  goal <= %.2fx %s", goal->second.ratio, ratio <= goal->second.ratio ? "met" : "NOT MET");
                 std::printf("\n");
             }
         }

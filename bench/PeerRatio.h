@@ -23,12 +23,22 @@ inline benchmark::internal::Benchmark* paired(benchmark::internal::Benchmark* b)
 /// Registers one side of a pair under its "<Case>/<role>" name.
 #define QORBENCH_PAIR(fn, name) BENCHMARK(fn)->Name(name)->Apply([](benchmark::internal::Benchmark* b) { QorBench::paired(b); })
 
-/// Highest acceptable ratio per case (the part of the name before the role), printed beside
-/// the measured one.
-std::map<std::string, double>& peerGoals();
+/// The highest acceptable ratio of a case (the part of the name before the role), printed
+/// beside the measured one. By default the ratio is "qor" over each other role; a goal may
+/// name the two roles instead (a 4 MiB run over a 1 MiB run, for linearity).
+struct Goal {
+    double ratio = 0;
+    std::string numerator;
+    std::string denominator;
+};
+std::map<std::string, Goal>& peerGoals();
 
 struct PeerGoal {
-    PeerGoal(const std::string& caseName, double ratio) { peerGoals()[caseName] = ratio; }
+    PeerGoal(const std::string& caseName, double ratio) { peerGoals()[caseName] = {ratio, {}, {}}; }
+    PeerGoal(const std::string& caseName, const std::string& numerator, const std::string& denominator, double ratio)
+    {
+        peerGoals()[caseName] = {ratio, numerator, denominator};
+    }
 };
 
 } // namespace QorBench

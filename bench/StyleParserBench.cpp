@@ -1,9 +1,9 @@
 // Style-sheet parsing: a clean generated sheet with every value kind, and a text with one
 // error on every line, each at 1 MiB and 4 MiB so that the times show whether the cost grows
 // linearly.
-#include "pxl/StyleParser2.h"
+#include "PeerRatio.h"
 
-#include <benchmark/benchmark.h>
+#include "pxl/StyleParser2.h"
 
 #include <cstdint>
 #include <string>
@@ -50,16 +50,24 @@ void parse(benchmark::State& state, const std::string& sheet)
     state.counters["errors"] = static_cast<double>(errors);
 }
 
-void BM_StyleParseCleanSheet(benchmark::State& state)
-{
-    parse(state, cleanSheet(static_cast<std::size_t>(state.range(0))));
-}
-BENCHMARK(BM_StyleParseCleanSheet)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+// Linear time: the 4 MiB text takes at most 4.4 times the 1 MiB one.
+const QorBench::PeerGoal s_cleanGoal("StyleParseCleanSheet", "4MiB", "1MiB", 4.4);
+const QorBench::PeerGoal s_errorGoal("StyleParseErrorPerLine", "4MiB", "1MiB", 4.4);
 
-void BM_StyleParseErrorPerLine(benchmark::State& state)
+template <std::string (*Make)(std::size_t), std::size_t Size>
+void BM_StyleParse(benchmark::State& state)
 {
-    parse(state, errorSheet(static_cast<std::size_t>(state.range(0))));
+    parse(state, Make(Size));
 }
-BENCHMARK(BM_StyleParseErrorPerLine)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+
+void paired(benchmark::internal::Benchmark* b)
+{
+    QorBench::paired(b->Unit(benchmark::kMillisecond));
+}
+
+BENCHMARK_TEMPLATE(BM_StyleParse, cleanSheet, 1 << 20)->Name("StyleParseCleanSheet/1MiB")->Apply(paired);
+BENCHMARK_TEMPLATE(BM_StyleParse, cleanSheet, 4 << 20)->Name("StyleParseCleanSheet/4MiB")->Apply(paired);
+BENCHMARK_TEMPLATE(BM_StyleParse, errorSheet, 1 << 20)->Name("StyleParseErrorPerLine/1MiB")->Apply(paired);
+BENCHMARK_TEMPLATE(BM_StyleParse, errorSheet, 4 << 20)->Name("StyleParseErrorPerLine/4MiB")->Apply(paired);
 
 } // namespace
