@@ -1,6 +1,6 @@
 // Compositing: the updater's window scene, and straight-alpha pictures blended onto translucent
 // ones against pixman's OVER on the same pixels (premultiplied, as pixman keeps them).
-#include "PeerRatio.h"
+#include "PeerRatios.h"
 
 #include "IconPainter.h"
 #include "ShapeCanvas.h"
@@ -8,6 +8,7 @@
 #include "uia/resources/PictureCombiner.h"
 #include "uia/resources/PictureSCALAR.h"
 
+#include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <algorithm>
@@ -96,9 +97,6 @@ void BM_ComposeWindowScene(benchmark::State& state)
 BENCHMARK(BM_ComposeWindowScene)->Unit(benchmark::kMillisecond);
 
 // --- straight alpha onto translucent pictures, against pixman OVER --------------------------
-
-const QorBench::PeerGoal s_blendGoal("BlendOntoTranslucent", 2.0);
-const QorBench::PeerGoal s_iconGoal("BlendIconOntoTranslucent", 1.3);
 
 constexpr int s_w = 627;
 constexpr int s_h = 335;
@@ -263,14 +261,13 @@ void BM_BlendPixman(benchmark::State& state)
     perPixel(state, c);
 }
 
-void paired(benchmark::internal::Benchmark* b)
-{
-    QorBench::paired(b->Unit(benchmark::kMicrosecond));
-}
-
-BENCHMARK_TEMPLATE(BM_BlendQor, randomCase)->Name("BlendOntoTranslucent/qor")->Apply(paired);
-BENCHMARK_TEMPLATE(BM_BlendPixman, randomCase)->Name("BlendOntoTranslucent/pixman")->Apply(paired);
-BENCHMARK_TEMPLATE(BM_BlendQor, iconCase)->Name("BlendIconOntoTranslucent/qor")->Apply(paired);
-BENCHMARK_TEMPLATE(BM_BlendPixman, iconCase)->Name("BlendIconOntoTranslucent/pixman")->Apply(paired);
+BENCHMARK_TEMPLATE(BM_BlendQor, randomCase)->Name("BlendOntoTranslucent/qor")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_BlendPixman, randomCase)->Name("BlendOntoTranslucent/pixman")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_BlendQor, iconCase)->Name("BlendIconOntoTranslucent/qor")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_BlendPixman, iconCase)->Name("BlendIconOntoTranslucent/pixman")->Unit(benchmark::kMicrosecond);
+QOR_PEER_PAIR("BlendOntoTranslucent/qor", "BlendOntoTranslucent/pixman", 2.0,
+              "627 x 335 random straight alpha onto random translucent words");
+QOR_PEER_PAIR("BlendIconOntoTranslucent/qor", "BlendIconOntoTranslucent/pixman", 1.3,
+              "the 72 x 72 status icon, 32 times onto a translucent panel");
 
 } // namespace

@@ -1,13 +1,15 @@
 // Region union and intersection against pixman's regions on the same grids of rectangles.
-#include "PeerRatio.h"
+#include "PeerRatios.h"
 
 #include "gp/Region.h"
 
+#include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,8 +18,16 @@ namespace {
 using Qor::GP::Rect;
 using Qor::GP::Region;
 
-const QorBench::PeerGoal s_unionGoal("RegionUnion", 2.0);
-const QorBench::PeerGoal s_intersectionGoal("RegionIntersection", 2.0);
+// Each size of both operations beside pixman.
+[[maybe_unused]] const bool s_pairs = [] {
+    for (const char* op : {"RegionUnion", "RegionIntersection"})
+        for (int n = 10; n <= 10000; n *= 10) {
+            const std::string size = "/" + std::to_string(n);
+            QorBench::addPeerPair(op + std::string("/qor") + size, op + std::string("/pixman") + size, 2.0,
+                                  "two grids of about " + std::to_string(n) + " rectangles");
+        }
+    return true;
+}();
 
 /// About n rectangles in a square grid of bands, shifted by `shift` pixels.
 std::vector<Rect> gridRects(std::int64_t n, int shift)
@@ -158,7 +168,7 @@ constexpr QorOp s_intersect = static_cast<QorOp>(&Region::intersect);
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    QorBench::paired(b->RangeMultiplier(10)->Range(10, 10000));
+    b->RangeMultiplier(10)->Range(10, 10000);
 }
 
 BENCHMARK_TEMPLATE(BM_RegionQor, s_union, pixman_region32_union)->Name("RegionUnion/qor")->Apply(sizes);

@@ -1,9 +1,11 @@
 // Style-sheet parsing: a clean generated sheet with every value kind, and a text with one
 // error on every line, each at 1 MiB and 4 MiB so that the times show whether the cost grows
 // linearly.
-#include "PeerRatio.h"
+#include "PeerRatios.h"
 
 #include "pxl/StyleParser2.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
@@ -50,24 +52,18 @@ void parse(benchmark::State& state, const std::string& sheet)
     state.counters["errors"] = static_cast<double>(errors);
 }
 
-// Linear time: the 4 MiB text takes at most 4.4 times the 1 MiB one.
-const QorBench::PeerGoal s_cleanGoal("StyleParseCleanSheet", "4MiB", "1MiB", 4.4);
-const QorBench::PeerGoal s_errorGoal("StyleParseErrorPerLine", "4MiB", "1MiB", 4.4);
-
 template <std::string (*Make)(std::size_t), std::size_t Size>
 void BM_StyleParse(benchmark::State& state)
 {
     parse(state, Make(Size));
 }
 
-void paired(benchmark::internal::Benchmark* b)
-{
-    QorBench::paired(b->Unit(benchmark::kMillisecond));
-}
-
-BENCHMARK_TEMPLATE(BM_StyleParse, cleanSheet, 1 << 20)->Name("StyleParseCleanSheet/1MiB")->Apply(paired);
-BENCHMARK_TEMPLATE(BM_StyleParse, cleanSheet, 4 << 20)->Name("StyleParseCleanSheet/4MiB")->Apply(paired);
-BENCHMARK_TEMPLATE(BM_StyleParse, errorSheet, 1 << 20)->Name("StyleParseErrorPerLine/1MiB")->Apply(paired);
-BENCHMARK_TEMPLATE(BM_StyleParse, errorSheet, 4 << 20)->Name("StyleParseErrorPerLine/4MiB")->Apply(paired);
+BENCHMARK_TEMPLATE(BM_StyleParse, cleanSheet, 1 << 20)->Name("StyleParseCleanSheet/1MiB")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_StyleParse, cleanSheet, 4 << 20)->Name("StyleParseCleanSheet/4MiB")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_StyleParse, errorSheet, 1 << 20)->Name("StyleParseErrorPerLine/1MiB")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_StyleParse, errorSheet, 4 << 20)->Name("StyleParseErrorPerLine/4MiB")->Unit(benchmark::kMillisecond);
+// Linear time: the 4 MiB text at most 4.4 times the 1 MiB one (the "peer" is the smaller text).
+QOR_PEER_PAIR("StyleParseCleanSheet/4MiB", "StyleParseCleanSheet/1MiB", 4.4, "linear: 4 MiB / 1 MiB, clean sheet");
+QOR_PEER_PAIR("StyleParseErrorPerLine/4MiB", "StyleParseErrorPerLine/1MiB", 4.4, "linear: 4 MiB / 1 MiB, an error a line");
 
 } // namespace

@@ -1,7 +1,9 @@
 // Interning known texts against the standard hash map of strings, at a million distinct texts.
-#include "PeerRatio.h"
+#include "PeerRatios.h"
 
 #include "gp/symbol.h"
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <random>
@@ -12,8 +14,6 @@
 namespace {
 
 constexpr std::size_t s_symbols = 1000000;
-
-const QorBench::PeerGoal s_goal("SymbolLookup", 1.2);
 
 /// A million distinct texts of the lengths widget and style names have, in a shuffled order.
 const std::vector<std::string>& texts()
@@ -69,8 +69,10 @@ void BM_SymbolLookupUnorderedMap(benchmark::State& state)
     }
 }
 
-QORBENCH_PAIR(BM_SymbolLookupQor, "SymbolLookup/qor");
-QORBENCH_PAIR(BM_SymbolLookupUnorderedMap, "SymbolLookup/unordered_map");
+BENCHMARK(BM_SymbolLookupQor)->Name("SymbolLookup/qor");
+BENCHMARK(BM_SymbolLookupUnorderedMap)->Name("SymbolLookup/unordered_map");
+QOR_PEER_PAIR("SymbolLookup/qor", "SymbolLookup/unordered_map", 1.2,
+              "a known text of a million, in a shuffled order");
 
 void BM_CompareSymbols(benchmark::State& state)
 {
