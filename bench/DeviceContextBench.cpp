@@ -2,11 +2,15 @@
 // flipped view's context, side by side with a plain copy of the same bytes (the copy is
 // BM_MemcpyWindowPicture in DrawImageBench.cpp).
 
+#include "PeerRatios.h"
+
 #include "platform/coregraphics/Context.h"
 #include "uia/DeviceContext.h"
 #include "uia/resources/Picture.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,8 +35,13 @@ void BM_DeviceContextWindowPicture(benchmark::State& state)
         benchmark::DoNotOptimize(store.row(0));
         benchmark::ClobberMemory();
     }
+    if (!std::equal(store.pixels().begin(), store.pixels().end(), picture.getData()))
+        state.SkipWithError("the store is not a copy of the picture");
     state.SetBytesProcessed(state.iterations() * std::int64_t(kW) * kH * 4);
 }
 BENCHMARK(BM_DeviceContextWindowPicture);
+
+QOR_PEER_PAIR("BM_DeviceContextWindowPicture", "BM_MemcpyWindowPicture", 1.5,
+              "627 x 335 opaque through the device context, against a memcpy of its bytes");
 
 } // namespace

@@ -1,6 +1,8 @@
 // Drawing a window-sized opaque picture through the drawing context, side by side with a
 // plain copy of the same bytes: the paint of every frame of the updater's window.
 
+#include "PeerRatios.h"
+
 #include "platform/coregraphics/Context.h"
 
 #include <benchmark/benchmark.h>
@@ -45,8 +47,12 @@ void BM_DrawOpaqueWindowPicture(benchmark::State& state)
         benchmark::DoNotOptimize(store.row(0));
         benchmark::ClobberMemory();
     }
+    if (store.pixels() != src)
+        state.SkipWithError("the store is not a copy of the picture");
     state.SetBytesProcessed(state.iterations() * std::int64_t(src.size() * 4));
 }
 BENCHMARK(BM_DrawOpaqueWindowPicture);
+
+QOR_PEER_PAIR("BM_DrawOpaqueWindowPicture", "BM_MemcpyWindowPicture", 1.5, "the context's image draw alone");
 
 } // namespace

@@ -1,6 +1,8 @@
 // Style-sheet parsing: a clean generated sheet with every value kind, and a text with one
 // error on every line, each at 1 MiB and 4 MiB so that the times show whether the cost grows
 // linearly.
+#include "PeerRatios.h"
+
 #include "pxl/StyleParser2.h"
 
 #include <benchmark/benchmark.h>
@@ -50,16 +52,18 @@ void parse(benchmark::State& state, const std::string& sheet)
     state.counters["errors"] = static_cast<double>(errors);
 }
 
-void BM_StyleParseCleanSheet(benchmark::State& state)
+template <std::string (*Make)(std::size_t), std::size_t Size>
+void BM_StyleParse(benchmark::State& state)
 {
-    parse(state, cleanSheet(static_cast<std::size_t>(state.range(0))));
+    parse(state, Make(Size));
 }
-BENCHMARK(BM_StyleParseCleanSheet)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 
-void BM_StyleParseErrorPerLine(benchmark::State& state)
-{
-    parse(state, errorSheet(static_cast<std::size_t>(state.range(0))));
-}
-BENCHMARK(BM_StyleParseErrorPerLine)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_StyleParse, cleanSheet, 1 << 20)->Name("StyleParseCleanSheet/1MiB")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_StyleParse, cleanSheet, 4 << 20)->Name("StyleParseCleanSheet/4MiB")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_StyleParse, errorSheet, 1 << 20)->Name("StyleParseErrorPerLine/1MiB")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_StyleParse, errorSheet, 4 << 20)->Name("StyleParseErrorPerLine/4MiB")->Unit(benchmark::kMillisecond);
+// Linear time: the 4 MiB text at most 4.4 times the 1 MiB one (the "peer" is the smaller text).
+QOR_PEER_PAIR("StyleParseCleanSheet/4MiB", "StyleParseCleanSheet/1MiB", 4.4, "linear: 4 MiB / 1 MiB, clean sheet");
+QOR_PEER_PAIR("StyleParseErrorPerLine/4MiB", "StyleParseErrorPerLine/1MiB", 4.4, "linear: 4 MiB / 1 MiB, an error a line");
 
 } // namespace

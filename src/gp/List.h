@@ -46,12 +46,19 @@ protected:
         (item->next ? item->next->prev : this->last) = item->prev;
         item->prev = item->next = nullptr;
     }
+    /// An owner that can take a whole chain back at once (one lock instead of one per item)
+    /// gets it through `releaseChain`.
     void releaseChain() noexcept
     {
-        for (Item* p = this->first; p;) {
-            Item* next = p->next;
-            Owner::releaseItem(p);
-            p = next;
+        if constexpr (requires(Item* p) { Owner::releaseChain(p); }) {
+            if (this->first)
+                Owner::releaseChain(this->first);
+        } else {
+            for (Item* p = this->first; p;) {
+                Item* next = p->next;
+                Owner::releaseItem(p);
+                p = next;
+            }
         }
         this->first = this->last = nullptr;
     }

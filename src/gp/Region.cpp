@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace Qor::GP {
 
@@ -29,8 +30,11 @@ class Region::Spares {
 public:
     explicit Spares(std::int32_t n)
     {
-        for (std::int32_t i = 0; i < n; ++i)
-            m_list.append(newItem({}));
+        for (Item* p = newItems(n); p;) {
+            Item* next = p->next;
+            m_list.append(p);
+            p = next;
+        }
     }
     Item* take(const Rect& rect) noexcept
     {
@@ -74,15 +78,23 @@ void Region::deInit() noexcept
         pool.deInit();
 }
 
-Region::Item* Region::newItem(const Rect& rect)
+Region::Item* Region::newItems(std::int32_t n)
 {
     DA::RegularAllocator& pool = heap();
-    void* memory = nullptr;
-    {
-        std::lock_guard lock(pool.mutex());
-        memory = pool.allocate(sizeof(Item));
+    Item* chain = nullptr;
+    std::lock_guard lock(pool.mutex());
+    try {
+        for (std::int32_t i = 0; i < n; ++i)
+            chain = new (pool.allocate(sizeof(Item))) Item{nullptr, chain, {}};
+    } catch (...) {
+        for (Item* p = chain; p;) {
+            Item* next = p->next;
+            pool.deallocate(p);
+            p = next;
+        }
+        throw;
     }
-    return new (memory) Item{nullptr, nullptr, rect};
+    return chain;
 }
 
 void Region::implDeleteItem(Item* item) noexcept
@@ -93,6 +105,89 @@ void Region::implDeleteItem(Item* item) noexcept
     DA::RegularAllocator& pool = heap();
     std::lock_guard lock(pool.mutex());
     pool.deallocate(item);
+}
+
+void Region::implDeleteItems(Item* first) noexcept
+{
+    if (!first)
+        return;
+    DA::RegularAllocator& pool = heap();
+    std::lock_guard lock(pool.mutex());
+    while (first) {
+        Item* next = first->next;
+        first->~Item();
+        pool.deallocate(first);
+        first = next;
+    }
+}
+
+/// Appends items to a region under construction. Items come from a stock (the items the region
+/// had before, then batches from the pool under one lock each); coalescing puts items back in
+/// it, and what is left goes back to the pool in one batch.
+class Region::Builder {
+public:
+    Builder(Region& out, Item* stock) noexcept : m_out(out), m_stock(stock) {}
+    ~Builder() { implDeleteItems(m_stock); }
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+
+    [[nodiscard]] ItemList& items() noexcept { return m_out.m_items; }
+
+    void append(const Rect& rect)
+    {
+        if (!m_stock)
+            m_stock = newItems(s_batch);
+        Item* item = m_stock;
+        m_stock = item->next;
+        item->value = rect;
+        m_out.m_items.append(item);
+    }
+
+    void appendBand(const Item* band, const Item* end, std::int32_t top, std::int32_t bottom)
+    {
+        for (const Item* p = band; p != end; p = p->next)
+            append({p->value.left, top, p->value.right, bottom});
+    }
+
+    Item* coalesce(Item* prev, Item* cur) noexcept;
+
+private:
+    static constexpr std::int32_t s_batch = 64;
+
+    Region& m_out;
+    Item* m_stock;
+};
+
+// cur's band is the last of the list; when it repeats prev's band right below it, prev's band
+// grows down and cur's band goes back to the stock.
+Region::Item* Region::Builder::coalesce(Item* prev, Item* cur) noexcept
+{
+    if (prev == cur)
+        return prev;
+    if (prev->value.bottom != cur->value.top)
+        return cur;
+    const Item* p = prev;
+    const Item* c = cur;
+    for (; p != cur && c; p = p->next, c = c->next) {
+        if (p->value.left != c->value.left || p->value.right != c->value.right)
+            return cur;
+    }
+    if (p != cur || c)
+        return cur;
+    const std::int32_t bottom = cur->value.bottom;
+    std::int32_t bandItems = 0;
+    for (Item* q = prev; q != cur; q = q->next, ++bandItems)
+        q->value.bottom = bottom;
+    ItemList& list = m_out.m_items;
+    list.last = cur->prev;
+    list.last->next = nullptr;
+    list.count -= bandItems;
+    Item* tail = cur;
+    while (tail->next)
+        tail = tail->next;
+    tail->next = m_stock;
+    m_stock = cur;
+    return prev;
 }
 
 Region::Region(const Region& other)
@@ -116,11 +211,6 @@ void Region::clear() noexcept
 {
     m_items.releaseAll();
     m_extents = {};
-}
-
-void Region::appendRect(const Rect& rect)
-{
-    m_items.append(newItem(rect));
 }
 
 void Region::computeExtents() noexcept
@@ -158,10 +248,13 @@ void Region::copyTo(Region& target) const
             target.m_items.append(spares.take(src->value));
         }
     }
-    while (dst) {
-        Item* next = dst->next;
-        target.m_items.remove(dst);
-        dst = next;
+    if (dst) {
+        // The surplus is the tail of the target's list; it goes back in one batch.
+        ItemList& list = target.m_items;
+        list.last = dst->prev;
+        (list.last ? list.last->next : list.first) = nullptr;
+        list.count = m_items.count;
+        implDeleteItems(dst);
     }
     target.m_extents = m_extents;
 }
@@ -205,11 +298,10 @@ void Region::add(Region& result, const Region& a, const Region& b)
         return copy(a);
     if (b.isSingle() && b.m_extents.contains(a.m_extents))
         return copy(b);
-    // Built aside and moved in, so an operand can be the result and a failure changes nothing.
-    Region out;
-    operation(out, a, b, &Region::unionOverlapped, true, true);
-    out.computeExtents();
-    result.expropriate(out);
+    // The union's bounding box is that of the operands' boxes.
+    const Rect extents = a.m_extents.united(b.m_extents);
+    sweep<&Region::unionOverlapped>(result, a, b, true, true);
+    result.m_extents = extents;
 }
 
 void Region::intersect(Region& result, const Region& a, const Region& b)
@@ -228,10 +320,8 @@ void Region::intersect(Region& result, const Region& a, const Region& b)
         return b.copyTo(result);
     if (b.isSingle() && b.m_extents.contains(a.m_extents))
         return a.copyTo(result);
-    Region out;
-    operation(out, a, b, &Region::intersectOverlapped, false, false);
-    out.computeExtents();
-    result.expropriate(out);
+    sweep<&Region::intersectOverlapped>(result, a, b, false, false);
+    result.computeExtents();
 }
 
 void Region::intersect(const Rect& rect)
@@ -239,39 +329,31 @@ void Region::intersect(const Rect& rect)
     intersect(*this, *this, Region(rect));
 }
 
-void Region::appendBand(const Item* band, const Item* end, std::int32_t top, std::int32_t bottom)
+template <Region::OverlapFn Overlap>
+void Region::sweep(Region& result, const Region& a, const Region& b, bool appendA, bool appendB)
 {
-    for (const Item* p = band; p != end; p = p->next)
-        appendRect({p->value.left, top, p->value.right, bottom});
+    if (&result != &a && &result != &b) {
+        // The result's old items are the first stock; a failure leaves it to be destroyed or
+        // overwritten only.
+        Item* stock = std::exchange(result.m_items.first, nullptr);
+        result.m_items.last = nullptr;
+        result.m_items.count = 0;
+        result.m_extents = {};
+        Builder out(result, stock);
+        operation<Overlap>(out, a, b, appendA, appendB);
+        return;
+    }
+    // Built aside and moved in, as an operand is the result.
+    Region fresh;
+    {
+        Builder out(fresh, nullptr);
+        operation<Overlap>(out, a, b, appendA, appendB);
+    }
+    result.expropriate(fresh);
 }
 
-Region::Item* Region::coalesce(Item* prev, Item* cur) noexcept
-{
-    if (prev == cur)
-        return prev;
-    if (prev->value.bottom != cur->value.top)
-        return cur;
-    const Item* p = prev;
-    const Item* c = cur;
-    for (; p != cur && c; p = p->next, c = c->next) {
-        if (p->value.left != c->value.left || p->value.right != c->value.right)
-            return cur;
-    }
-    if (p != cur || c)
-        return cur;
-    const std::int32_t bottom = cur->value.bottom;
-    for (Item* q = prev; q != cur; q = q->next)
-        q->value.bottom = bottom;
-    while (cur) {
-        Item* next = cur->next;
-        m_items.remove(cur);
-        cur = next;
-    }
-    return prev;
-}
-
-void Region::operation(Region& out, const Region& a, const Region& b, OverlapFn overlap, bool appendA,
-                       bool appendB)
+template <Region::OverlapFn Overlap>
+void Region::operation(Builder& out, const Region& a, const Region& b, bool appendA, bool appendB)
 {
     // An operand without items takes part as one item equal to its extents.
     const Item singleA{nullptr, nullptr, a.m_extents};
@@ -282,17 +364,18 @@ void Region::operation(Region& out, const Region& a, const Region& b, OverlapFn 
     std::int32_t ybot = std::min(r1->value.top, r2->value.top);
     Item* prevBand = nullptr;
     const auto coalesceNew = [&out, &prevBand](Item* lastBefore) {
-        Item* firstNew = lastBefore ? lastBefore->next : out.m_items.first;
+        Item* firstNew = lastBefore ? lastBefore->next : out.items().first;
         if (!firstNew)
             return;
-        prevBand = prevBand ? out.coalesce(prevBand, firstNew) : out.m_items.first;
+        prevBand = prevBand ? out.coalesce(prevBand, firstNew) : out.items().first;
     };
 
+    // A band's end is looked for once per band, not once per step.
+    const Item* r1End = bandEnd(r1);
+    const Item* r2End = bandEnd(r2);
     while (r1 && r2) {
-        const Item* r1End = bandEnd(r1);
-        const Item* r2End = bandEnd(r2);
         std::int32_t ytop = 0;
-        Item* lastBefore = out.m_items.last;
+        Item* lastBefore = out.items().last;
         if (r1->value.top < r2->value.top) {
             const std::int32_t top = std::max(r1->value.top, ybot);
             const std::int32_t bottom = std::min(r1->value.bottom, r2->value.top);
@@ -312,14 +395,18 @@ void Region::operation(Region& out, const Region& a, const Region& b, OverlapFn 
 
         ybot = std::min(r1->value.bottom, r2->value.bottom);
         if (ytop < ybot) {
-            lastBefore = out.m_items.last;
-            overlap(out, r1, r1End, r2, r2End, ytop, ybot);
+            lastBefore = out.items().last;
+            Overlap(out, r1, r1End, r2, r2End, ytop, ybot);
             coalesceNew(lastBefore);
         }
-        if (r1->value.bottom == ybot)
+        if (r1->value.bottom == ybot) {
             r1 = r1End;
-        if (r2->value.bottom == ybot)
+            r1End = r1 ? bandEnd(r1) : nullptr;
+        }
+        if (r2->value.bottom == ybot) {
             r2 = r2End;
+            r2End = r2 ? bandEnd(r2) : nullptr;
+        }
     }
 
     const Item* rest = nullptr;
@@ -328,16 +415,16 @@ void Region::operation(Region& out, const Region& a, const Region& b, OverlapFn 
     else if (r2 && appendB)
         rest = r2;
     if (rest) {
-        const Item* restEnd = bandEnd(rest);
-        Item* lastBefore = out.m_items.last;
+        const Item* restEnd = rest == r1 ? r1End : r2End;
+        Item* lastBefore = out.items().last;
         out.appendBand(rest, restEnd, std::max(rest->value.top, ybot), rest->value.bottom);
         coalesceNew(lastBefore);
         for (const Item* p = restEnd; p; p = p->next)
-            out.appendRect(p->value);
+            out.append(p->value);
     }
 }
 
-void Region::unionOverlapped(Region& out, const Item* r1, const Item* r1End, const Item* r2, const Item* r2End,
+void Region::unionOverlapped(Builder& out, const Item* r1, const Item* r1End, const Item* r2, const Item* r2End,
                              std::int32_t top, std::int32_t bottom)
 {
     std::int32_t runLeft = 0;
@@ -351,7 +438,7 @@ void Region::unionOverlapped(Region& out, const Item* r1, const Item* r1End, con
         } else if (item->value.left <= runRight) {
             runRight = std::max(runRight, item->value.right);
         } else {
-            out.appendRect({runLeft, top, runRight, bottom});
+            out.append({runLeft, top, runRight, bottom});
             runLeft = item->value.left;
             runRight = item->value.right;
         }
@@ -367,17 +454,17 @@ void Region::unionOverlapped(Region& out, const Item* r1, const Item* r1End, con
         }
     }
     if (open)
-        out.appendRect({runLeft, top, runRight, bottom});
+        out.append({runLeft, top, runRight, bottom});
 }
 
-void Region::intersectOverlapped(Region& out, const Item* r1, const Item* r1End, const Item* r2,
+void Region::intersectOverlapped(Builder& out, const Item* r1, const Item* r1End, const Item* r2,
                                  const Item* r2End, std::int32_t top, std::int32_t bottom)
 {
     while (r1 != r1End && r2 != r2End) {
         const std::int32_t left = std::max(r1->value.left, r2->value.left);
         const std::int32_t right = std::min(r1->value.right, r2->value.right);
         if (left < right)
-            out.appendRect({left, top, right, bottom});
+            out.append({left, top, right, bottom});
         const bool advance1 = r1->value.right == right;
         const bool advance2 = r2->value.right == right;
         if (advance1)

@@ -75,28 +75,33 @@ public:
     static DA::RegularAllocator& heap() noexcept;
 
     static void implDeleteItem(Item* item) noexcept;
+    /// Gives back a chain of items linked by `next`, under one lock; null is ignored.
+    static void implDeleteItems(Item* first) noexcept;
 
 private:
     struct ItemOwner {
         static void releaseItem(Item* item) noexcept { implDeleteItem(item); }
+        static void releaseChain(Item* first) noexcept { implDeleteItems(first); }
     };
     using ItemList = DETAIL::CountedListImpl<DETAIL::ListBase<Rect>, ItemOwner>;
     class Spares;
-    using OverlapFn = void (*)(Region& out, const Item* r1, const Item* r1End, const Item* r2,
+    class Builder;
+    using OverlapFn = void (*)(Builder& out, const Item* r1, const Item* r1End, const Item* r2,
                                const Item* r2End, std::int32_t top, std::int32_t bottom);
 
-    static Item* newItem(const Rect& rect);
-    void appendRect(const Rect& rect);
+    /// n items linked by `next`, taken from the pool under one lock.
+    static Item* newItems(std::int32_t n);
     void computeExtents() noexcept;
+    /// Runs the band sweep into `result`, reusing its items when it is no operand.
+    template <OverlapFn Overlap>
+    static void sweep(Region& result, const Region& a, const Region& b, bool appendA, bool appendB);
 
-    static void operation(Region& out, const Region& a, const Region& b, OverlapFn overlap, bool appendA,
-                          bool appendB);
-    static void unionOverlapped(Region& out, const Item* r1, const Item* r1End, const Item* r2,
+    template <OverlapFn Overlap>
+    static void operation(Builder& out, const Region& a, const Region& b, bool appendA, bool appendB);
+    static void unionOverlapped(Builder& out, const Item* r1, const Item* r1End, const Item* r2,
                                 const Item* r2End, std::int32_t top, std::int32_t bottom);
-    static void intersectOverlapped(Region& out, const Item* r1, const Item* r1End, const Item* r2,
+    static void intersectOverlapped(Builder& out, const Item* r1, const Item* r1End, const Item* r2,
                                     const Item* r2End, std::int32_t top, std::int32_t bottom);
-    Item* coalesce(Item* prev, Item* cur) noexcept;
-    void appendBand(const Item* band, const Item* bandEnd, std::int32_t top, std::int32_t bottom);
 
     bool checkTrivials(const Rect& rect) noexcept;
     void mergeInBands(const Rect& rect, Spares& spares) noexcept;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,17 +20,20 @@ struct symbol_link {
 };
 
 struct symbol_entry : symbol_link {
-    symbol_entry(std::string_view text, std::uint64_t hash) : text(text), hash(hash) {}
-    const std::string text;
+    symbol_entry(std::string_view text, std::uint64_t hash) : hash(hash), text(text) {}
+    // The hash sits beside the link, so a lookup that meets another text mostly stops
+    // before reading it.
     const std::uint64_t hash;
+    const std::string text;
 };
 
 } // namespace DETAIL
 
-/// The process-wide intern table: a fixed array of buckets, never rehashed, one mutex.
+/// The process-wide intern table: buckets of circular lists under one mutex. The bucket array
+/// doubles when the entries outnumber the buckets; entries never move, so symbols stay valid.
 class symbol_table {
 public:
-    static constexpr std::size_t bucket_count = 4096;
+    static constexpr std::size_t initial_bucket_count = 4096;
 
     symbol_table();
     ~symbol_table();
@@ -41,11 +45,14 @@ public:
 
     /// Number of distinct texts; for tests and diagnostics.
     [[nodiscard]] std::size_t size() const;
+    /// Number of buckets, a power of two; for tests and diagnostics.
+    [[nodiscard]] std::size_t bucket_count() const;
 
 private:
-    DETAIL::symbol_link m_buckets[bucket_count];
-    DETAIL::symbol_link* m_pBuckets = m_buckets;
-    std::size_t m_count = bucket_count;
+    void grow();
+
+    std::unique_ptr<DETAIL::symbol_link[]> m_pBuckets;
+    std::size_t m_count = initial_bucket_count;
     std::size_t m_entries = 0;
     mutable std::mutex m_mtx;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -70,9 +71,10 @@ TEST(Symbol, WritesExactlyItsText)
 
 TEST(Symbol, TextsSharingABucketStayDistinct)
 {
-    // Find two texts whose hashes agree in the 12 bits that pick the bucket.
-    const auto mask = qor::symbol_table::bucket_count - 1;
-    std::vector<std::string> byBucket(qor::symbol_table::bucket_count);
+    // Two texts whose hashes agree in the bits that pick the bucket of a fresh table.
+    qor::symbol_table table;
+    const auto mask = qor::symbol_table::initial_bucket_count - 1;
+    std::vector<std::string> byBucket(qor::symbol_table::initial_bucket_count);
     std::string first, second;
     for (int i = 0; first.empty(); ++i) {
         std::string text = "bucket-probe-" + std::to_string(i);
@@ -82,13 +84,44 @@ TEST(Symbol, TextsSharingABucketStayDistinct)
         else
             first = slot, second = text;
     }
-    const symbol a(first), b(second);
+    const auto* a = table.intern(first);
+    const auto* b = table.intern(second);
     EXPECT_NE(a, b);
-    EXPECT_EQ(a.hash() & mask, b.hash() & mask);
-    EXPECT_EQ(symbol(first), a);
-    EXPECT_EQ(symbol(second), b);
-    EXPECT_EQ(a.string(), first);
-    EXPECT_EQ(b.string(), second);
+    EXPECT_EQ(a->hash & mask, b->hash & mask);
+    EXPECT_EQ(table.intern(first), a);
+    EXPECT_EQ(table.intern(second), b);
+    EXPECT_EQ(a->text, first);
+    EXPECT_EQ(b->text, second);
+    EXPECT_EQ(table.size(), 2u);
+}
+
+TEST(Symbol, TableGrowsAndKeepsEveryEntry)
+{
+    // Past the first buckets the table doubles; entries keep their place and stay findable,
+    // from two threads at once.
+    qor::symbol_table table;
+    constexpr int kTexts = 20000;
+    std::vector<const qor::DETAIL::symbol_entry*> first(kTexts), second(kTexts);
+    const auto fill = [&table](std::vector<const qor::DETAIL::symbol_entry*>& out, bool backwards) {
+        for (int i = 0; i < kTexts; ++i) {
+            const int k = backwards ? kTexts - 1 - i : i;
+            out[std::size_t(k)] = table.intern("grow-" + std::to_string(k));
+        }
+    };
+    std::thread t1(fill, std::ref(first), false), t2(fill, std::ref(second), true);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(table.size(), std::size_t(kTexts));
+    EXPECT_GE(table.bucket_count(), std::size_t(kTexts));
+    EXPECT_EQ(table.bucket_count() & (table.bucket_count() - 1), 0u) << "a power of two";
+    for (int i = 0; i < kTexts; ++i) {
+        const std::string text = "grow-" + std::to_string(i);
+        ASSERT_EQ(table.intern(text), first[std::size_t(i)]) << text;
+        ASSERT_EQ(first[std::size_t(i)]->text, text);
+        ASSERT_EQ(first[std::size_t(i)]->hash, qor::cityHash64(text));
+    }
+    EXPECT_EQ(table.size(), std::size_t(kTexts));
 }
 
 TEST(Symbol, HashIsTheStoredCityHash)

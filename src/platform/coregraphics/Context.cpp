@@ -179,11 +179,26 @@ void CGContext::drawImage(const CGRect& userRect, const CGImage& image)
 
     const std::uint32_t alpha = image.alphaInfo();
     const int storeHeight = m_store.height();
-    for (int py = span.y0; py < span.y1; ++py) {
+    // The image's first row sits at the rectangle's maximum-y edge.
+    auto imageRowAt = [&](int py) {
         const CGFloat uy = (py + 0.5 - m.ty) / m.d;
-        // The image's first row sits at the rectangle's maximum-y edge.
-        const int imageRow = sample((maxY(rect) - uy) / rect.size.height, h);
-        const std::uint32_t* src = image.row(std::size_t(imageRow));
+        return sample((maxY(rect) - uy) / rect.size.height, h);
+    };
+    // An opaque image drawn one to one, upright, over whole stored rows: its rows and the
+    // store's follow each other in memory, one copy covers them all.
+    const int rows = span.y1 - span.y0;
+    const int topRow = imageRowAt(span.y1 - 1);
+    if (alpha == kCGImageAlphaNoneSkipFirst && contiguous && std::fabs(m.d) * rect.size.height == h &&
+        imageRowAt(span.y0) - topRow == rows - 1 && columns.front() == 0 && span.x0 == 0 &&
+        count == image.width() && count == std::size_t(m_store.width()) &&
+        image.bytesPerRow() == count * sizeof(std::uint32_t)) {
+        opaqueRow(m_store.row(storeHeight - span.y1), image.row(std::size_t(topRow)), count * std::size_t(rows));
+        return;
+    }
+    // Top row first: the stored rows then follow each other upwards in memory, as the
+    // processor's prefetch expects.
+    for (int py = span.y1 - 1; py >= span.y0; --py) {
+        const std::uint32_t* src = image.row(std::size_t(imageRowAt(py)));
         std::uint32_t* dst = m_store.row(storeHeight - 1 - py) + span.x0;
         if (alpha == kCGImageAlphaNoneSkipFirst && contiguous)
             opaqueRow(dst, src + columns.front(), count);

@@ -36,6 +36,7 @@ FTRenderCache::FTRenderCache(FTLibraryPtr library, FTFontBytes bytes, FT_FaceRec
     }
     if (m_ascent - m_underlinePosition >= m_lineHeight)
         ++m_lineHeight;
+    m_latinAdvances.fill(s_unknown);
 }
 
 FTRenderCache::~FTRenderCache()
@@ -56,13 +57,47 @@ const FTCharBitmap* FTRenderCache::getCharBitmap(char32_t c)
     return c == kFallback ? nullptr : load(kFallback);
 }
 
+std::int32_t FTRenderCache::getCharAdvance(char32_t c)
+{
+    std::int32_t advance = loadAdvance(c);
+    if (advance < 0 && c != kFallback)
+        advance = loadAdvance(kFallback);
+    return advance < 0 ? 0 : advance;
+}
+
+std::int32_t FTRenderCache::loadAdvance(char32_t c)
+{
+    if (c < m_latin.size() && m_latin[c])
+        return m_latin[c]->advance;
+    std::int32_t* known = nullptr;
+    if (c < m_latinAdvances.size()) {
+        known = &m_latinAdvances[c];
+    } else if (const auto it = m_glyphs.find(c); it != m_glyphs.end()) {
+        return it->second.advance;
+    } else {
+        known = &m_advances.try_emplace(c, s_unknown).first->second;
+    }
+    if (*known != s_unknown)
+        return *known;
+    // Loading without rendering gives the advance that rendering gives (same hinting).
+    const FT_UInt index = FT_Get_Char_Index(m_face, c);
+    *known = index != 0 && FT_Load_Glyph(m_face, index, loadFlags()) == 0
+                 ? static_cast<std::int32_t>(m_face->glyph->advance.x)
+                 : -1;
+    return *known;
+}
+
+FT_Int32 FTRenderCache::loadFlags() const
+{
+    return m_hinting ? FT_LOAD_NO_AUTOHINT : FT_LOAD_NO_HINTING;
+}
+
 const FTCharBitmap* FTRenderCache::load(char32_t c)
 {
     const FT_UInt index = FT_Get_Char_Index(m_face, c);
     if (index == 0)
         return nullptr;
-    const FT_Int32 flags = m_hinting ? (FT_LOAD_RENDER | FT_LOAD_NO_AUTOHINT) : (FT_LOAD_RENDER | FT_LOAD_NO_HINTING);
-    if (FT_Load_Glyph(m_face, index, flags) != 0)
+    if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER | loadFlags()) != 0)
         return nullptr;
     const FT_GlyphSlot slot = m_face->glyph;
     FTCharBitmap glyph;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -40,6 +41,9 @@ public:
     /// The glyph of c, else the glyph of '?', else null. A character the font does not map
     /// (glyph 0) counts as missing.
     [[nodiscard]] const FTCharBitmap* getCharBitmap(char32_t c);
+    /// The advance (1/64 pixel) that getCharBitmap(c) has, 0 where it gives null, without
+    /// rendering a glyph that has not been drawn: measuring a text loads only its metrics.
+    [[nodiscard]] std::int32_t getCharAdvance(char32_t c);
 
     [[nodiscard]] int getPixelSize() const { return m_pixelSize; }
     [[nodiscard]] bool getHinting() const { return m_hinting; }
@@ -50,6 +54,9 @@ public:
 
 private:
     const FTCharBitmap* load(char32_t c);
+    /// The advance of c's own glyph, loaded without rendering; -1 when c has no glyph.
+    std::int32_t loadAdvance(char32_t c);
+    [[nodiscard]] std::int32_t loadFlags() const;
 
     FTLibraryPtr m_library;
     FTFontBytes m_bytes;
@@ -63,6 +70,10 @@ private:
     std::unordered_map<char32_t, FTCharBitmap> m_glyphs;
     // Direct index for the first 256 code points, pointing into m_glyphs (its nodes never move).
     std::array<const FTCharBitmap*, 256> m_latin{};
+    // Advances measured without rendering, -1 for no glyph; the first 256 code points flat.
+    static constexpr std::int32_t s_unknown = INT32_MIN;
+    std::unordered_map<char32_t, std::int32_t> m_advances;
+    std::array<std::int32_t, 256> m_latinAdvances;
 };
 
 } // namespace Qor::UIA::DETAIL

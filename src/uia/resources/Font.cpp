@@ -39,9 +39,14 @@ const char* textEnd(const char* text, int len)
     return text + (len < 0 ? std::strlen(text) : strnlen(text, std::size_t(len)));
 }
 
+inline int pixels(std::int32_t advance)
+{
+    return int(std::rint(advance / 64.0));
+}
+
 inline int advanceOf(const FTCharBitmap& glyph)
 {
-    return int(std::rint(glyph.advance / 64.0));
+    return pixels(glyph.advance);
 }
 
 /// Calls f(glyph or null, start, next) for each character of [p, end) up to a line feed;
@@ -59,6 +64,21 @@ const char* walkLine(DETAIL::FTRenderCache* cache, const char* p, const char* en
     return p;
 }
 
+/// Calls f(advance in pixels, start, next) for each character of [p, end) up to a line feed, as
+/// walkLine would with each glyph's advance (0 without one), but renders nothing.
+template <class F>
+const char* measureLine(DETAIL::FTRenderCache* cache, const char* p, const char* end, F&& f)
+{
+    while (p < end && *p != '\n') {
+        const char* start = p;
+        const char32_t c = nextCodePoint(p, end);
+        const int advance = (c == kInvalid || !cache) ? 0 : pixels(cache->getCharAdvance(c));
+        if (!f(advance, start, p))
+            return start;
+    }
+    return p;
+}
+
 } // namespace
 
 Font::Font(const CreateData& data)
@@ -70,16 +90,17 @@ Font::Font(const CreateData& data)
     const std::unique_ptr<GP::Stream> stream = ResourceFacade::getResource(data.resourceId, "TTFd", GP::Endian::eNative);
     if (!stream)
         return;
-    if (const auto bytes = GP::toStdVectorRaw<std::uint8_t>(*stream))
-        create(data, *bytes);
+    if (auto bytes = GP::toStdVectorRaw<std::uint8_t>(*stream))
+        allocateFont(data, std::move(*bytes));
 }
 
 Font::Font(GP::Stream& stream, const CreateData& data)
     : m_resourceId(data.resourceId), m_name(data.name), m_size(data.size), m_underline(data.style & eUnderline),
       m_hinting(data.style & eHinting)
 {
-    if (const auto bytes = GP::toStdVectorRaw<std::uint8_t>(stream))
-        create(data, *bytes);
+    // Read once and handed on: the engine keeps these very bytes.
+    if (auto bytes = GP::toStdVectorRaw<std::uint8_t>(stream))
+        allocateFont(data, std::move(*bytes));
 }
 
 bool Font::create(const CreateData& data, const std::vector<std::uint8_t>& bytes)
@@ -89,7 +110,7 @@ bool Font::create(const CreateData& data, const std::vector<std::uint8_t>& bytes
     return allocateFont(data, bytes);
 }
 
-bool Font::allocateFont(const CreateData& data, const std::vector<std::uint8_t>& bytes)
+bool Font::allocateFont(const CreateData& data, std::vector<std::uint8_t> bytes)
 {
     m_engine = data.engine ? data.engine : getSystemFontEngine().handle();
     m_resourceId = data.resourceId;
@@ -97,7 +118,7 @@ bool Font::allocateFont(const CreateData& data, const std::vector<std::uint8_t>&
     m_size = data.size;
     m_underline = data.style & eUnderline;
     m_hinting = data.style & eHinting;
-    auto cache = m_engine->createRenderCache(key(), {m_size, m_hinting}, bytes);
+    auto cache = m_engine->createRenderCache(key(), {m_size, m_hinting}, std::move(bytes));
     if (!cache)
         return false;
     m_renderCaches[1.0f] = std::move(cache);
@@ -151,9 +172,9 @@ int Font::getCharPos(const char* text, int x, eRounding rounding) const
         return 0;
     int left = 0;
     int result = -1;
-    const char* stop = walkLine(getRenderCache(), text, textEnd(text, -1),
-                                [&](const FTCharBitmap* glyph, const char* start, const char* next) {
-                                    const int right = left + (glyph ? advanceOf(*glyph) : 0);
+    const char* stop = measureLine(getRenderCache(), text, textEnd(text, -1),
+                                   [&](int advance, const char* start, const char* next) {
+                                    const int right = left + advance;
                                     if (right > x) {
                                         const bool after = rounding == eCeil || (rounding == eNearest && right - x < x - left);
                                         result = int((after ? next : start) - text);
@@ -174,9 +195,8 @@ int Font::getCharHeight() const
 int Font::lineWidthUpTo(const char* line, const char* end, int limit) const
 {
     int width = 0;
-    walkLine(getRenderCache(), line, end, [&](const FTCharBitmap* glyph, const char*, const char*) {
-        if (glyph)
-            width += advanceOf(*glyph);
+    measureLine(getRenderCache(), line, end, [&](int advance, const char*, const char*) {
+        width += advance;
         return width < limit;
     });
     return width;

@@ -86,7 +86,7 @@ public:
     [[nodiscard]] int getSize() const { return m_size; }
 
 private:
-    bool allocateFont(const CreateData& data, const std::vector<std::uint8_t>& bytes);
+    bool allocateFont(const CreateData& data, std::vector<std::uint8_t> bytes);
     [[nodiscard]] DETAIL::FontKey key() const;
     [[nodiscard]] int lineWidthUpTo(const char* line, const char* end, int limit) const;
     /// Where a line of [line, end) starts in `width` pixels under a right or centred alignment.

@@ -44,22 +44,22 @@ FreeType::FreeType() : m_library(initLibrary()) {}
 FreeType::~FreeType() = default;
 
 std::shared_ptr<FTRenderCache> FreeType::createRenderCache(const FontKey& key, FaceKey face,
-                                                           const std::vector<std::uint8_t>& bytes)
+                                                           std::vector<std::uint8_t> bytes)
 {
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         if (bytes.empty())
             return nullptr;
-        return generateFontFace(addFont(key, bytes), face);
+        return generateFontFace(addFont(key, std::move(bytes)), face);
     }
     return generateFontFace(it->second, face);
 }
 
-FTFontData& FreeType::addFont(const FontKey& key, const std::vector<std::uint8_t>& bytes)
+FTFontData& FreeType::addFont(const FontKey& key, std::vector<std::uint8_t> bytes)
 {
     auto [it, inserted] = m_fonts.try_emplace(key);
     if (inserted)
-        it->second.bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes);
+        it->second.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     return it->second;
 }
 

@@ -6,6 +6,8 @@
 #include <jpeglib.h>
 #include <lcms2.h>
 
+#include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -104,12 +106,16 @@ using TransformPtr = std::unique_ptr<void, TransformDeleter>;
 
 /// How the samples of one row become colour words.
 enum class eRowConversion {
-    eTransform, // lcms2, from the embedded profile to sRGB
-    eGray,
-    eRgb,
+    eWords,     // libjpeg writes the colour words itself
+    eTransform, // lcms2 in place, from the embedded profile to sRGB, over the words libjpeg wrote
     eCmyk,
     eCmykInverted,
+    eCmykTransform, // lcms2, from the CMYK samples through the embedded profile
 };
+
+// libjpeg's byte order whose little-endian words are 0xAARRGGBB, alpha 0xFF.
+static_assert(std::endian::native == std::endian::little, "the colour words are read as little-endian");
+constexpr J_COLOR_SPACE kWordColourSpace = JCS_EXT_BGRA;
 
 struct JpegJob {
     explicit JpegJob(GP::IStorage* storage, PictureSink& sink) : source(storage), pSink(&sink) {}
@@ -121,7 +127,7 @@ struct JpegJob {
     ProfilePtr inputProfile;
     ProfilePtr outputProfile;
     TransformPtr transform;
-    eRowConversion conversion = eRowConversion::eRgb;
+    eRowConversion conversion = eRowConversion::eWords;
     std::vector<JSAMPLE> row;
     std::uint32_t* pPixels = nullptr;
 };
@@ -173,21 +179,17 @@ bool setUpColour(JpegJob& job)
     bool profileOptional = false;
     switch (cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE:
-        cinfo.out_color_space = JCS_GRAYSCALE;
-        pixelType = PT_GRAY;
+        cinfo.out_color_space = kWordColourSpace;
         useProfile = false;
-        job.conversion = eRowConversion::eGray;
         break;
     case JCS_RGB:
-        cinfo.out_color_space = JCS_RGB;
+        cinfo.out_color_space = kWordColourSpace;
         pixelType = PT_RGB;
-        job.conversion = eRowConversion::eRgb;
         break;
     case JCS_YCbCr:
-        cinfo.out_color_space = JCS_RGB;
+        cinfo.out_color_space = kWordColourSpace;
         pixelType = PT_RGB;
         profileOptional = true;
-        job.conversion = eRowConversion::eRgb;
         break;
     case JCS_CMYK:
     case JCS_YCCK:
@@ -204,12 +206,13 @@ bool setUpColour(JpegJob& job)
     const std::vector<std::uint8_t> profile = embeddedProfile(cinfo);
     if (profile.empty())
         return true;
-    cmsUInt32Number inputFormat = COLORSPACE_SH(pixelType) | CHANNELS_SH(static_cast<cmsUInt32Number>(cinfo.num_components)) |
-                                  BYTES_SH(1);
+    const bool cmyk = pixelType == PT_CMYK;
+    // RGB samples arrive as the words themselves and are transformed where they lie.
+    cmsUInt32Number inputFormat = cmyk ? COLORSPACE_SH(PT_CMYK) | CHANNELS_SH(4) | BYTES_SH(1) : TYPE_BGRA_8;
     if (job.conversion == eRowConversion::eCmykInverted)
         inputFormat |= kInvertedFlavour;
     if (makeProfileTransform(job, profile, inputFormat)) {
-        job.conversion = eRowConversion::eTransform;
+        job.conversion = cmyk ? eRowConversion::eCmykTransform : eRowConversion::eTransform;
         return true;
     }
     job.transform.reset();
@@ -236,21 +239,14 @@ std::uint32_t cmykToWord(unsigned c, unsigned m, unsigned y, unsigned k)
     return 0xFF000000u | channel(c) << 16 | channel(m) << 8 | channel(y);
 }
 
-void convertRow(JpegJob& job, std::uint32_t* out)
+/// The CMYK samples of one row (in job.row) to colour words.
+void convertCmykRow(JpegJob& job, std::uint32_t* out)
 {
     const JSAMPLE* in = job.row.data();
     const JDIMENSION width = job.cinfo.output_width;
     switch (job.conversion) {
-    case eRowConversion::eTransform:
+    case eRowConversion::eCmykTransform:
         cmsDoTransform(job.transform.get(), in, out, width);
-        break;
-    case eRowConversion::eGray:
-        for (JDIMENSION x = 0; x < width; ++x)
-            out[x] = 0xFF000000u | in[x] * 0x010101u;
-        break;
-    case eRowConversion::eRgb:
-        for (JDIMENSION x = 0; x < width; ++x, in += 3)
-            out[x] = 0xFF000000u | std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2];
         break;
     case eRowConversion::eCmyk:
         for (JDIMENSION x = 0; x < width; ++x, in += 4)
@@ -260,7 +256,42 @@ void convertRow(JpegJob& job, std::uint32_t* out)
         for (JDIMENSION x = 0; x < width; ++x, in += 4)
             out[x] = cmykToWord(255u - in[0], 255u - in[1], 255u - in[2], 255u - in[3]);
         break;
+    default:
+        break;
     }
+}
+
+/// Reads every row: straight into the words where libjpeg can give them, else through the
+/// CMYK row buffer.
+bool readRows(JpegJob& job, std::uint32_t* pixels)
+{
+    const JDIMENSION width = job.cinfo.output_width;
+    const JDIMENSION height = job.cinfo.output_height;
+    const bool words = job.conversion == eRowConversion::eWords || job.conversion == eRowConversion::eTransform;
+    // As many rows at a time as libjpeg makes in one step.
+    constexpr int kBatch = 16;
+    JSAMPROW rows[kBatch];
+    while (job.cinfo.output_scanline < height) {
+        const JDIMENSION y = job.cinfo.output_scanline;
+        std::uint32_t* first = pixels + static_cast<std::size_t>(y) * width;
+        JDIMENSION got = 0;
+        if (words) {
+            const JDIMENSION batch = std::min<JDIMENSION>(kBatch, height - y);
+            for (JDIMENSION i = 0; i < batch; ++i)
+                rows[i] = reinterpret_cast<JSAMPROW>(first + static_cast<std::size_t>(i) * width);
+            got = jpeg_read_scanlines(&job.cinfo, rows, batch);
+            if (got != 0 && job.conversion == eRowConversion::eTransform)
+                cmsDoTransform(job.transform.get(), first, first, got * width);
+        } else {
+            rows[0] = job.row.data();
+            got = jpeg_read_scanlines(&job.cinfo, rows, 1);
+            if (got != 0)
+                convertCmykRow(job, first);
+        }
+        if (got == 0)
+            return false;
+    }
+    return true;
 }
 
 // The frame that libjpeg's errors jump back to: it must own no object with a destructor.
@@ -276,7 +307,10 @@ bool decode(JpegJob& job)
         return false;
     if (!job.pSink->accepts(job.cinfo.image_width, job.cinfo.image_height) || !setUpColour(job))
         return false;
-    if (!jpeg_start_decompress(&job.cinfo) || !allocateRow(job))
+    if (!jpeg_start_decompress(&job.cinfo))
+        return false;
+    const bool cmyk = job.cinfo.out_color_space == JCS_CMYK;
+    if (cmyk && !allocateRow(job))
         return false;
 
     const JDIMENSION width = job.cinfo.output_width;
@@ -284,14 +318,12 @@ bool decode(JpegJob& job)
     job.pPixels = job.pSink->resize(width, height);
     if (!job.pPixels)
         return false;
-    // The transform leaves the alpha byte alone, so every pixel starts opaque.
-    std::memset(job.pPixels, 0xFF, static_cast<std::size_t>(width) * height * 4);
-    for (JDIMENSION y = 0; y < height; ++y) {
-        JSAMPROW rowPointer = job.row.data();
-        if (jpeg_read_scanlines(&job.cinfo, &rowPointer, 1) != 1)
-            return false;
-        convertRow(job, job.pPixels + static_cast<std::size_t>(y) * width);
-    }
+    // A CMYK transform leaves the alpha byte alone, so those pixels start opaque; libjpeg
+    // writes the alpha of the others itself.
+    if (job.conversion == eRowConversion::eCmykTransform)
+        std::memset(job.pPixels, 0xFF, static_cast<std::size_t>(width) * height * 4);
+    if (!readRows(job, job.pPixels))
+        return false;
     jpeg_finish_decompress(&job.cinfo);
     return true;
 }

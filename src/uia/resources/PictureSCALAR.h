@@ -65,6 +65,8 @@ public:
 
     /// dst[i] = blendNormal(src[i], dst[i]).
     static void blendLineNormal(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) noexcept;
+    /// blendLineNormal as it runs on processors without AVX2; for tests.
+    static void blendLineNormalPortable(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) noexcept;
     /// dst[i] = blendLegacyArea(src[i], dst[i]).
     static void blendLineLegacy(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) noexcept;
 

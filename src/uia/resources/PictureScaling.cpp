@@ -7,10 +7,16 @@
 #include <boost/gil/extension/numeric/sampler.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <climits>
 #include <cmath>
 #include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Qor::UIA {
 
@@ -51,17 +57,29 @@ struct Tap {
 };
 using AxisTaps = std::vector<std::vector<Tap>>;
 
+/// The two taps of destination index d when the axis shrinks at most by half: pixel centres
+/// onto pixel centres, edges clamped.
+std::array<Tap, 2> bilinearTaps(std::size_t d, double ratio, std::size_t sn)
+{
+    const double pos = std::clamp((double(d) + 0.5) * ratio - 0.5, 0.0, double(sn - 1));
+    const auto i0 = std::size_t(pos);
+    const auto f = float(pos - double(i0));
+    return {Tap{i0, 1.f - f}, Tap{std::min(i0 + 1, sn - 1), f}};
+}
+
+bool isBilinear(std::size_t dn, std::size_t sn)
+{
+    return double(sn) / double(dn) <= 2.0;
+}
+
 AxisTaps axisTaps(std::size_t dn, std::size_t sn)
 {
     AxisTaps taps(dn);
     const double ratio = double(sn) / double(dn);
     for (std::size_t d = 0; d < dn; ++d) {
         if (ratio <= 2.0) {
-            // Two taps, pixel centres onto pixel centres, edges clamped.
-            const double pos = std::clamp((double(d) + 0.5) * ratio - 0.5, 0.0, double(sn - 1));
-            const auto i0 = std::size_t(pos);
-            const auto f = float(pos - double(i0));
-            taps[d] = {{i0, 1.f - f}, {std::min(i0 + 1, sn - 1), f}};
+            const std::array<Tap, 2> two = bilinearTaps(d, ratio, sn);
+            taps[d].assign(two.begin(), two.end());
             continue;
         }
         // Shrinking further: every source pixel under the destination pixel counts by the part
@@ -105,10 +123,123 @@ struct Premultiplied {
     }
 };
 
+#if defined(__SSE2__)
+// The bilinear road does what the general one does, operation for operation in the same order
+// (so the very same floats), four channels in one register in the word's byte order (b, g, r,
+// a); each source pixel is weighted by its alpha once and each source row resampled across
+// once, instead of once per destination row that uses it.
+
+/// A register in a container (the vector type's attributes do not pass through templates).
+struct Quad {
+    __m128 v;
+};
+
+/// {k, k, k, 1} with k = a / 255.f, for every alpha byte a.
+const std::array<Quad, 256>& alphaFactors()
+{
+    static const std::array<Quad, 256> s_factors = [] {
+        std::array<Quad, 256> f{};
+        for (int a = 0; a < 256; ++a) {
+            const float k = float(a) / 255.f;
+            f[std::size_t(a)].v = _mm_setr_ps(k, k, k, 1.f);
+        }
+        return f;
+    }();
+    return s_factors;
+}
+
+inline __m128 premultipliedOf(std::uint32_t word, const std::array<Quad, 256>& factors)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), zero), zero);
+    return _mm_mul_ps(_mm_cvtepi32_ps(bytes), factors[word >> 24].v);
+}
+
+inline std::uint32_t wordOf(__m128 sum)
+{
+    const __m128 one = _mm_set1_ps(1.f);
+    const __m128 a = _mm_shuffle_ps(sum, sum, _MM_SHUFFLE(3, 3, 3, 3));
+    // Where the alpha rounds to 0 the word is 0 whatever k is; 1 keeps the lanes finite there.
+    const __m128 positive = _mm_cmpgt_ps(a, _mm_setzero_ps());
+    const __m128 divisor = _mm_or_ps(_mm_and_ps(positive, a), _mm_andnot_ps(positive, one));
+    __m128 k = _mm_div_ps(_mm_set1_ps(255.f), divisor);
+    const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    k = _mm_or_ps(_mm_andnot_ps(alphaLane, k), _mm_and_ps(alphaLane, one));
+    const __m128 x = _mm_mul_ps(sum, k);
+    // std::lround of lanes from 0 to below 2^23, where x - trunc(x) is exact; the packs clamp to 0..255.
+    const __m128i t = _mm_cvttps_epi32(x);
+    const __m128 fraction = _mm_sub_ps(x, _mm_cvtepi32_ps(t));
+    const __m128i rounded = _mm_sub_epi32(t, _mm_castps_si128(_mm_cmpge_ps(fraction, _mm_set1_ps(0.5f))));
+    const __m128i narrow = _mm_packs_epi32(rounded, rounded);
+    const auto word = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(narrow, narrow)));
+    return (word >> 24) == 0 ? 0 : word;
+}
+
+bool resizeBilinear(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
+                    std::size_t h2)
+{
+    const std::array<Quad, 256>& factors = alphaFactors();
+    struct Across {
+        std::size_t i0, i1;
+        __m128 w0, w1;
+    };
+    std::vector<Across> xs(w2);
+    for (std::size_t x = 0; x < w2; ++x) {
+        const std::array<Tap, 2> t = bilinearTaps(x, double(w) / double(w2), w);
+        xs[x] = {t[0].index, t[1].index, _mm_set1_ps(t[0].weight), _mm_set1_ps(t[1].weight)};
+    }
+    std::vector<Quad> weighted(w);
+    // The two source rows the current destination row reads, resampled across.
+    struct Row {
+        std::size_t index = SIZE_MAX;
+        std::vector<Quad> across;
+    };
+    std::array<Row, 2> rows;
+    for (Row& r : rows)
+        r.across.resize(w2);
+    const auto acrossOf = [&](std::size_t index, const Row* keep) -> const Row& {
+        for (const Row& r : rows)
+            if (r.index == index)
+                return r;
+        Row& r = &rows[0] == keep ? rows[1] : rows[0];
+        r.index = index;
+        // Plain pointers: a register store may alias anything, which would reload every
+        // container's data pointer on each pixel.
+        const std::uint32_t* in = src + index * w;
+        Quad* const weights = weighted.data();
+        for (std::size_t x = 0; x < w; ++x)
+            weights[x].v = premultipliedOf(in[x], factors);
+        const Across* const taps = xs.data();
+        Quad* const out = r.across.data();
+        for (std::size_t x = 0; x < w2; ++x)
+            out[x].v = _mm_add_ps(_mm_mul_ps(weights[taps[x].i0].v, taps[x].w0),
+                                  _mm_mul_ps(weights[taps[x].i1].v, taps[x].w1));
+        return r;
+    };
+    for (std::size_t y = 0; y < h2; ++y) {
+        const std::array<Tap, 2> ty = bilinearTaps(y, double(h) / double(h2), h);
+        const Row& upperRow = acrossOf(ty[0].index, nullptr);
+        const Row& lowerRow = acrossOf(ty[1].index, &upperRow);
+        const Quad* upper = upperRow.across.data();
+        const Quad* lower = lowerRow.across.data();
+        const __m128 w0 = _mm_set1_ps(ty[0].weight), w1 = _mm_set1_ps(ty[1].weight);
+        std::uint32_t* out = dst + y * w2;
+        for (std::size_t x = 0; x < w2; ++x)
+            out[x] = wordOf(_mm_add_ps(_mm_mul_ps(upper[x].v, w0), _mm_mul_ps(lower[x].v, w1)));
+    }
+    return true;
+}
+#else
+bool resizeBilinear(const std::uint32_t*, std::size_t, std::size_t, std::uint32_t*, std::size_t, std::size_t)
+{
+    return false;
+}
+#endif
+
 } // namespace
 
-void resizeSmooth(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
-                  std::size_t h2)
+void resizeSmoothByTaps(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
+                        std::size_t h2)
 {
     if (w == 0 || h == 0 || w2 == 0 || h2 == 0)
         return;
@@ -133,6 +264,15 @@ void resizeSmooth(const std::uint32_t* src, std::size_t w, std::size_t h, std::u
         for (std::size_t x = 0; x < w2; ++x)
             dst[y * w2 + x] = sum[x].word();
     }
+}
+
+void resizeSmooth(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
+                  std::size_t h2)
+{
+    if (w == 0 || h == 0 || w2 == 0 || h2 == 0)
+        return;
+    if (!isBilinear(w2, w) || !isBilinear(h2, h) || !resizeBilinear(src, w, h, dst, w2, h2))
+        resizeSmoothByTaps(src, w, h, dst, w2, h2);
 }
 
 std::unique_ptr<Picture> Picture::cloneAndScale(float scale, Sampling sampling) const

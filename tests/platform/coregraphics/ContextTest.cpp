@@ -129,6 +129,58 @@ TEST(CGContextTest, WideOpaqueRowsAreOpaqueToTheLastPixel)
             ASSERT_EQ(store.pixel(x, y), 0xFF000000u | std::uint32_t(y * w + x)) << x << "," << y;
 }
 
+TEST(CGContextTest, OpaqueCopiesOfWholeRowsAndOfPartsGiveTheSamePixels)
+{
+    // Whole stored rows go in one copy, other layouts row by row: both are the image's words
+    // made opaque, upright, where the rectangle and the clip put them.
+    struct Case {
+        const char* name;
+        int storeW, storeH;
+        int x, y;                // the rectangle's origin, y-up
+        int padding;             // words after each image row
+        bool clipLastColumn;
+        bool upsideDown = false; // a flipped user space: the first row lands at the bottom
+    };
+    constexpr int w = 37, h = 5;
+    const Case cases[] = {
+        {"store of the image's size", w, h, 0, 0, 0, false},
+        {"whole rows of a taller store", w, h + 6, 0, 2, 0, false},
+        {"a store one column wider", w + 1, h, 0, 0, 0, false},
+        {"moved right", w + 3, h, 3, 0, 0, false},
+        {"image rows with padding", w, h, 0, 0, 3, false},
+        {"last column clipped", w, h, 0, 0, 0, true},
+        {"upside down", w, h, 0, 0, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t stride = std::size_t(w + c.padding);
+        std::vector<std::uint32_t> px(stride * h);
+        for (std::size_t i = 0; i < px.size(); ++i)
+            px[i] = std::uint32_t(i * 0x01030507u); // every alpha byte, none forced
+        auto provider = CGDataProviderCreateWithData(px.data(), px.size() * 4);
+        CGImageRef image = CGImageCreate(w, h, 8, 32, stride * 4, nullptr,
+                                         kCGBitmapByteOrder32Little | kCGImageAlphaNoneSkipFirst, provider, nullptr, false, 0);
+        BackingStore store(c.storeW, c.storeH, 0x11111111u);
+        CGContext context(store, 1);
+        if (c.clipLastColumn)
+            context.clipToRect({{0, 0}, {CGFloat(w - 1), CGFloat(c.storeH)}});
+        if (c.upsideDown) {
+            context.translateCTM(0, c.storeH);
+            context.scaleCTM(1, -1);
+        }
+        context.drawImage({{CGFloat(c.x), CGFloat(c.y)}, {w, h}}, *image);
+        const int first = c.upsideDown ? c.y + h - 1 : c.storeH - c.y - h; // the stored row of the first image row
+        for (int y = 0; y < c.storeH; ++y)
+            for (int x = 0; x < c.storeW; ++x) {
+                const int ix = x - c.x, iy = c.upsideDown ? first - y : y - first;
+                const bool inside = ix >= 0 && ix < (c.clipLastColumn ? w - 1 : w) && iy >= 0 && iy < h;
+                const std::uint32_t expected =
+                    inside ? 0xFF000000u | px[std::size_t(iy) * stride + std::size_t(ix)] : 0x11111111u;
+                ASSERT_EQ(store.pixel(x, y), expected) << x << "," << y;
+            }
+    }
+}
+
 TEST(CGContextTest, ImagesReadTheCallersMemoryInPlace)
 {
     auto px = rowPicture();

@@ -35,6 +35,48 @@ TEST(Font, WidthsAreFreeTypeAdvancesAtTwoSizes)
         }
 }
 
+TEST(Font, MeasuringColdGivesTheRenderedGlyphsMetrics)
+{
+    // Measured first, a text loads only advances; the plain way renders each glyph and adds
+    // their advances. Both give the same widths and positions, missing characters included.
+    const struct {
+        const char* utf8;
+        std::u32string codePoints; // empty for text that is not valid UTF-8
+    } texts[] = {
+        {"Vessa 49, Wizard!", U"Vessa 49, Wizard!"},
+        {"\xC3\x9C" "ber \xE2\x82\xAC 100", U"\u00DCber \u20AC 100"},
+        {"\xE4\xB8\xAD\xF0\x9F\x98\x80?", U"\u4E2D\U0001F600?"}, // none in the font but '?'
+        {"ab\xFF\xC3z", U""},
+    };
+    for (int size : {12, 20})
+        for (bool hinting : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " hinting " << hinting);
+            const std::uint32_t style = hinting ? std::uint32_t(Font::eHinting) : 0u;
+            FontEngine coldEngine, warmEngine;
+            const auto cold = makeDejaVu(coldEngine, size, style);
+            const auto warm = makeDejaVu(warmEngine, size, style);
+            for (const auto& text : texts) {
+                SCOPED_TRACE(text.utf8);
+                Picture picture;
+                picture.setSize(400, 40);
+                warm->renderTextMultiline(picture, {0, 0, 400, 40}, text.utf8, 0xFF000000u, Font::eLeft, 0);
+                const int coldWidth = cold->getStringWidth(text.utf8, -1);
+                EXPECT_EQ(coldWidth, warm->getStringWidth(text.utf8, -1));
+                int plain = 0;
+                for (char32_t c : text.codePoints) {
+                    const DETAIL::FTCharBitmap* glyph = warm->getRenderCache()->getCharBitmap(c);
+                    plain += glyph ? int(std::rint(glyph->advance / 64.0)) : 0;
+                }
+                if (!text.codePoints.empty()) {
+                    EXPECT_EQ(coldWidth, plain);
+                }
+                for (int x : {1, 7, 30, 61})
+                    EXPECT_EQ(cold->getCharPos(text.utf8, x, Font::eNearest),
+                              warm->getCharPos(text.utf8, x, Font::eNearest)) << x;
+            }
+        }
+}
+
 TEST(Font, MeasuringStopsAtLengthNulAndLineFeed)
 {
     FontEngine engine;

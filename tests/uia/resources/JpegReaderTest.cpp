@@ -5,6 +5,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio> // before jpeglib.h
 #include <fstream>
 #include <jpeglib.h>
@@ -115,6 +116,67 @@ Bytes rawSamples(const Bytes& file)
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return samples;
+}
+
+/// An odd-sized picture of fine detail, compressed as asked (gray when `components` is 1).
+Bytes compressed(int width, int height, int components, bool progressive)
+{
+    Bytes samples(std::size_t(width) * std::size_t(height) * std::size_t(components));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::uint8_t((i * 37u) ^ (i >> 5));
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr error{};
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = samples.data() + std::size_t(cinfo.next_scanline) * std::size_t(width) * std::size_t(components);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    Bytes file(out, out + outSize);
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return file;
+}
+
+TEST(JpegReader, WordsAreLibjpegsSamplesPackedPixelByPixel)
+{
+    // Taller than the rows decoded in one step, so every batch and the short last one count.
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"baseline fixture", fixture("baseline.jpg")},
+        {"gray fixture", fixture("gray.jpg")},
+        {"4:2:0, 61 x 77", compressed(61, 77, 3, false)},
+        {"progressive, 61 x 77", compressed(61, 77, 3, true)},
+        {"gray, 45 x 35", compressed(45, 35, 1, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded d = decode(eFormat::eJpeg, c.file);
+        ASSERT_TRUE(d.ok);
+        const Bytes samples = rawSamples(c.file);
+        ASSERT_FALSE(d.pixels.empty());
+        const std::size_t components = samples.size() / d.pixels.size();
+        ASSERT_EQ(samples.size(), d.pixels.size() * components);
+        std::vector<std::uint32_t> plain;
+        for (std::size_t i = 0; i < samples.size(); i += components)
+            plain.push_back(components == 1 ? 0xFF000000u | samples[i] * 0x010101u
+                                            : argb(255, samples[i], samples[i + 1], samples[i + 2]));
+        EXPECT_EQ(d.pixels, plain);
+    }
 }
 
 TEST(JpegReader, EmbeddedCmykProfileConvertsTheInvertedInks)

@@ -156,4 +156,64 @@ TEST(PictureBlend, LineBlendMatchesPerPixelRule)
     }
 }
 
+// Every source alpha, destination alpha and destination channel value once, through the line
+// blend on both paths, in lines of ragged length so that the last pixels of a line take the
+// masked tail; the source channels vary with them.
+TEST(PictureBlend, LineBlendEqualsThePlainRuleEverywhere)
+{
+    using Blend = void (*)(std::uint32_t*, const std::uint32_t*, std::size_t);
+    for (const auto& [name, blend] : {std::pair<const char*, Blend>{"fast", &PictureSCALAR::blendLineNormal},
+                                      std::pair<const char*, Blend>{"portable", &PictureSCALAR::blendLineNormalPortable}}) {
+        std::vector<std::uint32_t> src, dst, expected;
+        for (std::uint32_t a = 0; a < 256; ++a) {
+            src.clear();
+            dst.clear();
+            for (std::uint32_t da = 0; da < 256; ++da) {
+                for (std::uint32_t dc = 0; dc < 256; ++dc) {
+                    const std::uint32_t c = (dc * 7 + a + da) & 0xFF;
+                    src.push_back((a << 24) | (c << 16) | ((255 - c) << 8) | (c ^ 0x5A));
+                    dst.push_back((da << 24) | (dc << 16) | ((dc ^ 0xA5) << 8) | (255 - dc));
+                }
+            }
+            expected.resize(dst.size());
+            for (std::size_t i = 0; i < dst.size(); ++i)
+                expected[i] = referenceNormal(src[i], dst[i]);
+            // Lines of 1 to 13 pixels.
+            for (std::size_t at = 0, n = 1; at < dst.size(); at += n, n = n % 13 + 1)
+                blend(dst.data() + at, src.data() + at, std::min(n, dst.size() - at));
+            for (std::size_t i = 0; i < dst.size(); ++i)
+                ASSERT_EQ(dst[i], expected[i]) << name << std::hex << " src " << src[i] << " pixel " << i;
+        }
+    }
+}
+
+// Runs of fully transparent and fully opaque sources: opaque ones replace the destination,
+// transparent ones keep it, but for destination words of alpha 0, which become 0.
+TEST(PictureBlend, TransparentAndOpaqueRunsKeepThePlainRule)
+{
+    std::mt19937 rng(5);
+    for (int round = 0; round < 100; ++round) {
+        const std::size_t n = 8 + rng() % 60;
+        std::vector<std::uint32_t> src(n), dst(n);
+        const std::uint32_t runAlpha = round % 2 ? 0xFF000000u : 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            src[i] = (std::uint32_t(rng()) & 0x00FFFFFF) | runAlpha;
+            dst[i] = std::uint32_t(rng());
+            if (rng() % 3 == 0)
+                dst[i] &= 0x00FFFFFF; // alpha 0 with colour bits
+            else if (rng() % 5 == 0)
+                dst[i] = 0;
+        }
+        if (round % 4 == 0)
+            src[rng() % n] = std::uint32_t(rng()); // one pixel breaks the run
+        for (auto blend : {&PictureSCALAR::blendLineNormal, &PictureSCALAR::blendLineNormalPortable}) {
+            std::vector<std::uint32_t> line = dst, expected = dst;
+            for (std::size_t i = 0; i < n; ++i)
+                expected[i] = referenceNormal(src[i], dst[i]);
+            blend(line.data(), src.data(), n);
+            ASSERT_EQ(line, expected) << "round " << round;
+        }
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "uia/resources/Picture.h"
+#include "uia/resources/PictureScaling.h"
 #include "uia/resources/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -174,6 +176,43 @@ TEST(PictureScaling, SizesAndMarginsRoundInFloat)
             EXPECT_EQ(out->getFixedLeft(), c.expected);
             EXPECT_EQ(out->getFixedRight(), c.expected);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PictureScaling, BilinearRoadGivesTheTapByTapPixelsToTheBit)
+{
+    // Every alpha, from transparent to opaque, in a noise that no two neighbours share.
+    const auto noise = [](std::size_t w, std::size_t h) {
+        std::vector<std::uint32_t> px(w * h);
+        std::uint32_t state = 12345;
+        for (std::uint32_t& p : px) {
+            state = state * 1664525u + 1013904223u;
+            p = state;
+        }
+        return px;
+    };
+    const struct {
+        std::size_t w, h, w2, h2;
+    } cases[] = {
+        {40, 30, 80, 60}, // twice the size
+        {80, 60, 40, 30}, // half, the bilinear road's limit
+        {41, 29, 97, 13}, // up across, down by less than half
+        {37, 23, 29, 31}, // uneven ratios
+        {1, 1, 5, 3},     // one source pixel
+        {5, 1, 9, 1},     // one row
+        {90, 60, 40, 50}, // across below half: the general road, for both
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " to " << c.w2 << "x" << c.h2);
+        const std::vector<std::uint32_t> src = noise(c.w, c.h);
+        std::vector<std::uint32_t> fast(c.w2 * c.h2, 0xDEADBEEFu), plain(c.w2 * c.h2, 0x12345678u);
+        Qor::UIA::resizeSmooth(src.data(), c.w, c.h, fast.data(), c.w2, c.h2);
+        Qor::UIA::resizeSmoothByTaps(src.data(), c.w, c.h, plain.data(), c.w2, c.h2);
+        EXPECT_EQ(fast, plain);
     }
 }
 
