@@ -1,5 +1,6 @@
 #include "pxl/AttibuteSelector.h"
 
+#include "pxl/Bar.h"
 #include "pxl/Widget.h"
 
 namespace Qor::PXL {
@@ -9,8 +10,13 @@ namespace {
 AttibuteSelector::tValue classOf(const Widget& w) { return w.getClass().string(); }
 AttibuteSelector::tValue styleOf(const Widget& w) { return w.getStyle().string(); }
 AttibuteSelector::tValue idOf(const Widget& w) { return w.getId().string(); }
-// Only bars and sliders have an orientation, and neither control exists yet.
-AttibuteSelector::tValue orientationOf(const Widget&) { return AttibuteSelector::tDoesntExist{}; }
+// Only bars (and sliders, which this library does not have) have an orientation.
+AttibuteSelector::tValue orientationOf(const Widget& w)
+{
+    if (const auto* bar = dynamic_cast<const Bar*>(&w))
+        return bar->isHorizontal();
+    return AttibuteSelector::tDoesntExist{};
+}
 
 bool meaningOf(const std::string& expected) { return expected == "true" || expected == "yes"; }
 

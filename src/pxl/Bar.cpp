@@ -1,16 +1,11 @@
 #include "pxl/Bar.h"
 
+#include "pxl/StyleProperties.h"
+#include "pxl/StyleSheetErrorsLogSource.h"
+
 #include <algorithm>
 
 namespace Qor::PXL {
-
-namespace {
-const qor::symbol& spacingName()
-{
-    static const qor::symbol s_name(std::string("spacing"));
-    return s_name;
-}
-} // namespace
 
 Bar* Bar::style(eWidgetAlignment alignment, const char* className)
 {
@@ -18,7 +13,10 @@ Bar* Bar::style(eWidgetAlignment alignment, const char* className)
         m_alignment = alignment;
         setAlign();
     }
-    // The panel painter is installed with the drawing canvas.
+    setPaintHook([](Widget& widget, PaintContext& context) {
+        auto& bar = static_cast<Bar&>(widget);
+        bar.m_drawer.drawPanelItem(bar, context);
+    });
     setInvalid(0);
     styleDefault(className);
     return this;
@@ -100,10 +98,44 @@ void Bar::onAlign()
     arrangeChilds(m_alignment, m_iSpacing);
 }
 
+void Bar::reportGivenSize(const qor::symbol& property, const char* computedBy) const
+{
+    bool given = false;
+    (void)getStyleProperty<int>(property, 0, &given);
+    if (!given)
+        return;
+    const auto rules = Algorithm::collectPropertyRules(*this, property);
+    if (rules.empty())
+        return;
+    const Selector& first = rules.front()->first;
+    StyleSheetErrorsLogSource::log(std::string("Layout contradiction - ")
+                                       .append(property.string())
+                                       .append(" of Bar ")
+                                       .append(getId().string())
+                                       .append(" is given at line ")
+                                       .append(first.getSourceName().string())
+                                       .append(":")
+                                       .append(std::to_string(first.getLine()))
+                                       .append(" of the stylesheet but also computed automatically by ")
+                                       .append(computedBy)
+                                       .append("!!!"));
+}
+
 void Bar::onStyleSheetChanged()
 {
-    m_iSpacing = getStyleProperty<int>(spacingName(), m_iSpacing);
+    m_iSpacing = getStyleProperty<int>(properties::spacing, m_iSpacing);
     Widget::onStyleSheetChanged();
+    const bool horizontal = isHorizontal();
+    if (m_breadth)
+        reportGivenSize(horizontal ? properties::height : properties::width, "styleBreadthXXX");
+    if (m_bLengthAutomatic) {
+        if (m_iFlexibleChild >= 0)
+            StyleSheetErrorsLogSource::log(std::string(" Layout contradiction - Bar ")
+                                               .append(getId().string())
+                                               .append(" has a flexible element, but is also computed "
+                                                       "automatically by styleLengthXXX!!!"));
+        reportGivenSize(horizontal ? properties::width : properties::height, "styleLengthXXX");
+    }
 }
 
 void Bar::setArrangedWidth(int width)

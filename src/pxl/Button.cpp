@@ -25,7 +25,7 @@ constexpr std::uint32_t s_uKeyModifierMask = 0xFF000000;
 Button* Button::style(const std::string& text, const char* className)
 {
     setCanOver(true);
-    // The panel and text painter is installed with the drawing canvas.
+    installPanelAndTextPainter();
     setInvalid(0);
     styleDefault(className);
     setText(text);

@@ -4,7 +4,7 @@ namespace Qor::PXL {
 
 Label* Label::style(const std::string& text, const char* className)
 {
-    // The panel and text painter is installed with the drawing canvas.
+    installPanelAndTextPainter();
     setInvalid(0);
     setText(text);
     styleDefault(className);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gp/StringUtil.h"
+#include "pxl/PanelDrawer.h"
 #include "pxl/WidgetTemplate.h"
 #include "uia/resources/Font.h"
 
@@ -10,9 +11,6 @@
 #include <string>
 
 namespace Qor::PXL {
-
-/// How a text panel turns its text; only "none" is used.
-enum eTextRotation : std::uint32_t { eTextRotationNone = 0 };
 
 /// A styled panel that shows one UTF-8 text.
 template <class T>
@@ -40,13 +38,26 @@ public:
 
     [[nodiscard]] int getWidthForText(const std::string& text) const
     {
-        return m_rotation == eTextRotationNone ? measure(text, true) : measure(text, false);
+        return m_rotation == eTextHorizontal ? measure(text, true) : measure(text, false);
     }
     [[nodiscard]] int getHeightForText(const std::string& text) const
     {
-        return m_rotation == eTextRotationNone ? measure(text, false) : measure(text, true);
+        return m_rotation == eTextHorizontal ? measure(text, false) : measure(text, true);
     }
     [[nodiscard]] eTextRotation getTextRotation() const { return m_rotation; }
+
+protected:
+    /// Paints the panel, then the text inside the inner margins.
+    void installPanelAndTextPainter()
+    {
+        this->setPaintHook([](Widget& widget, PaintContext& context) {
+            auto& self = static_cast<TextPanel&>(widget);
+            self.m_drawer.drawPanelItem(self, context);
+            self.m_drawer.drawTextItem(self, self.m_text, context, self.m_rotation);
+        });
+    }
+
+    PanelDrawer m_drawer;
 
 private:
     /// The text's extent along one axis, in points, plus the inner margins on the axis it is
@@ -64,7 +75,7 @@ private:
                 pixels = font->getCharHeight() * int(1 + std::count(text.begin(), text.end(), '\n'));
         }
         const Margin& m = this->getMargin();
-        const bool horizontalAxis = alongWidth == (m_rotation == eTextRotationNone);
+        const bool horizontalAxis = alongWidth == (m_rotation == eTextHorizontal);
         return int(std::lroundf(float(pixels) / scale)) + (horizontalAxis ? m.left + m.right : m.top + m.bottom);
     }
     void resizeToText()
@@ -81,7 +92,7 @@ private:
 
     std::string m_text;
     bool m_bAutoSize = false;
-    eTextRotation m_rotation = eTextRotationNone;
+    eTextRotation m_rotation = eTextHorizontal;
 };
 
 } // namespace Qor::PXL

@@ -1,6 +1,8 @@
 #include "uia/CocoaViewInput.h"
 
 #include "gp/StringCF.h"
+#include "platform/appkit/Array.h"
+#include "platform/appkit/AttributedString.h"
 #include "platform/appkit/Event.h"
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/View.h"
@@ -8,6 +10,7 @@
 #include "platform/objc/NSObject.h"
 #include "uia/CocoaMethods.h"
 #include "uia/CocoaWindowImpl.h"
+#include "uia/DragDropManager.h"
 #include "uia/EventIds.h"
 #include "uia/InputState.h"
 #include "uia/Keys.h"
@@ -180,9 +183,9 @@ void mouseDragged(id self, SEL cmd, id event) { motion(self, cmd, event, kEventM
 void crossing(id self, id event, std::uint32_t id)
 {
     WindowImplBase* impl = View::impl(self);
-    if (!impl)
+    // A drag started here passes over the window without entering or leaving it.
+    if (!impl || DragDropManager::isDragInProgress())
         return;
-    // No drag-and-drop manager runs in this program, so no drag is ever in progress here.
     const EventRecord& e = Event::record(event);
     MouseEventData data;
     data.pos = positionOf(self, e);
@@ -476,6 +479,18 @@ NSRange selectedRange(id self, SEL)
     return rangeOf(clientOf(self), false);
 }
 
+// Marked text takes no attributes.
+id validAttributesForMarkedText(id, SEL)
+{
+    return appkit::Array::create();
+}
+
+// The text is the window's own; the input system is offered none of it.
+id attributedSubstringForProposedRange(id, SEL, NSRange, NSRange*)
+{
+    return appkit::AttributedString::create();
+}
+
 platform::foundation::NSUInteger characterIndexForPoint(id, SEL, NSPoint)
 {
     return 0;
@@ -573,6 +588,8 @@ void addInputMethods(GP::OBJC::ClassFactory& factory)
     install(factory, "hasMarkedText", &hasMarkedText);
     install(factory, "markedRange", &markedRange);
     install(factory, "selectedRange", &selectedRange);
+    install(factory, "validAttributesForMarkedText", &validAttributesForMarkedText);
+    install(factory, "attributedSubstringForProposedRange:actualRange:", &attributedSubstringForProposedRange);
     install(factory, "characterIndexForPoint:", &characterIndexForPoint);
     install(factory, "firstRectForCharacterRange:actualRange:", &firstRectForCharacterRange);
     install(factory, "doCommandBySelector:", &doCommandBySelector);

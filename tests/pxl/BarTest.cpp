@@ -1,5 +1,6 @@
 #include "pxl/Bar.h"
 
+#include "StyleFixture.h"
 #include "WidgetFixture.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,88 @@ TEST_F(BarTest, OrientationAndClass)
         EXPECT_EQ(bar.isHorizontal(), horizontal) << a;
     }
     EXPECT_EQ(bar.getClass(), qor::symbol(std::string("Bar")));
+}
+
+class BarSheetTest : public StyleFixture {};
+
+TEST_F(BarSheetTest, SizesTheSheetsGiveButTheBarComputesAreReportedOncePerStyleChange)
+{
+    writeSheet("bars.txt", "// bars\n"
+                           "Bar#row { height: 20; }\n"
+                           "Bar#column { width: 30; }\n"
+                           "Bar#tall { height: 40; }\n"
+                           "Bar#lengthy { width: 50; }\n");
+    manager().loadDefault("bars.txt");
+    struct Case {
+        const char* id;
+        eWidgetAlignment alignment;
+        bool breadthMax, lengthAutomatic, flexible;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"row", eAlignRight, true, false, false,
+         {"Layout contradiction - height of Bar row is given at line bars.txt:2 of the stylesheet but also "
+          "computed automatically by styleBreadthXXX!!!"}},
+        {"column", eAlignBottom, true, false, false,
+         {"Layout contradiction - width of Bar column is given at line bars.txt:3 of the stylesheet but also "
+          "computed automatically by styleBreadthXXX!!!"}},
+        {"tall", eAlignTop, true, false, false, {}},  // its length, which it does not compute
+        {"row", eAlignRight, false, false, false, {}}, // no automatic breadth
+        {"lengthy", eAlignLeft, false, true, true,
+         {" Layout contradiction - Bar lengthy has a flexible element, but is also computed automatically by "
+          "styleLengthXXX!!!",
+          "Layout contradiction - width of Bar lengthy is given at line bars.txt:5 of the stylesheet but also "
+          "computed automatically by styleLengthXXX!!!"}},
+        {"lengthy", eAlignLeft, false, true, false,
+         {"Layout contradiction - width of Bar lengthy is given at line bars.txt:5 of the stylesheet but also "
+          "computed automatically by styleLengthXXX!!!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id).append(c.breadthMax ? " breadth" : "").append(c.lengthAutomatic ? " length" : ""));
+        auto bar = std::make_shared<Bar>();
+        root->insertChildWidget(bar, c.id);
+        bar->style(c.alignment, "bar");
+        if (c.breadthMax)
+            bar->styleBreadthMax();
+        bar->setLengthAutomatic(c.lengthAutomatic);
+        bar->setFlexibleChild(c.flexible ? 0 : -1);
+        messages.clear();
+        update();
+        EXPECT_EQ(messages, c.messages);
+        messages.clear();
+        update();
+        EXPECT_TRUE(messages.empty()) << "a layout without a style change says nothing";
+        bar->setStyleSheetChanged();
+        update();
+        EXPECT_EQ(messages, c.messages);
+        root->clearChildren();
+    }
+}
+
+TEST_F(BarSheetTest, BarsAnswerTheirOrientationToSelectors)
+{
+    auto row = std::make_shared<Bar>();
+    auto column = std::make_shared<Bar>();
+    root->insertChildWidget(row, "row");
+    root->insertChildWidget(column, "column");
+    row->style(eAlignLeft, "bar");
+    column->style(eAlignBottom, "bar");
+    auto other = add(*root, "Label", "other");
+    const struct {
+        const char* selector;
+        bool row, column;
+    } cases[] = {
+        {"*[isHorizontal=true]", true, false},
+        {"*[isHorizontal=no]", false, true},
+        {"*[isHorizontal^=true]", true, false},
+        {"*[isHorizontal!=true]", false, true},
+    };
+    for (const auto& c : cases) {
+        const Selector s = parseSelector(c.selector);
+        EXPECT_EQ(s.doesWidgetApply(*row, true), c.row) << c.selector;
+        EXPECT_EQ(s.doesWidgetApply(*column, true), c.column) << c.selector;
+        EXPECT_FALSE(s.doesWidgetApply(*other, true)) << c.selector << ": not a bar";
+    }
 }
 
 } // namespace

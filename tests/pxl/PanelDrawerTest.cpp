@@ -1,6 +1,7 @@
 #include "pxl/PanelDrawer.h"
 
 #include "PixelTestSupport.h"
+#include "RuleStyle.h"
 #include "WidgetFixture.h"
 #include "pxl/BackgroundDrawingCanvas.h"
 #include "pxl/DrawingCache.h"
@@ -22,6 +23,9 @@ using Testing::halfMask;
 using Testing::inkBounds;
 using Testing::ninePatch;
 using Testing::pixelAt;
+using Testing::RuleStyle;
+using Testing::states;
+using Testing::sym;
 using Testing::TestWidget;
 using Testing::writePng;
 
@@ -32,63 +36,6 @@ constexpr std::uint32_t kBorder = 0xFFFFFF00u;
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-
-qor::symbol sym(const char* text)
-{
-    return qor::symbol(std::string(text));
-}
-
-StateSelector states(std::initializer_list<std::pair<const char*, bool>> required)
-{
-    StateSelector s;
-    for (const auto& [name, on] : required)
-        s.setState(sym(name), on);
-    return s;
-}
-
-/// Rules per widget and property, with the states a pane can tell (enabled, down, over).
-class RuleStyle : public StyleLookup {
-public:
-    [[nodiscard]] const StyleValue* find(const Widget& widget, const qor::symbol& name) const override
-    {
-        const auto it = values.find({&widget, name});
-        return it == values.end() ? nullptr : &it->second;
-    }
-    [[nodiscard]] std::vector<const StyleRule*> collectPropertyRules(const Widget& widget,
-                                                                     const qor::symbol& name) const override
-    {
-        ++collects;
-        std::vector<const StyleRule*> found;
-        if (const auto it = rules.find({&widget, name}); it != rules.end())
-            for (const StyleRule& rule : it->second)
-                found.push_back(&rule);
-        return found;
-    }
-    [[nodiscard]] bool doStatesApply(const StateSelector& s, const Widget& w) const override
-    {
-        const Pane* pane = w.getPane();
-        const bool actual[] = {w.isEnabled(), false, pane && pane->getPressedWidget() == &w,
-                               pane && pane->getHoverWidget() == &w, false, false, false};
-        for (std::size_t i = 0; i < StateSelector::eStateCount; ++i) {
-            const auto r = s.getRequirement(StateSelector::eState(i));
-            if (r != StateSelector::eAny && actual[i] != (r == StateSelector::ePresent))
-                return false;
-        }
-        return true;
-    }
-    void add(const Widget& w, const char* name, StyleValue value, StateSelector s = {})
-    {
-        Selector selector(0, std::string("test"));
-        selector.getStateSelector() = s;
-        rules[{&w, sym(name)}].emplace_back(std::move(selector), Property{std::move(value), sym(name), Property::eNone});
-    }
-
-    // A deque keeps the rules where they are as more are added.
-    using Rules = std::map<std::pair<const Widget*, qor::symbol>, std::deque<StyleRule>>;
-    Rules rules;
-    std::map<std::pair<const Widget*, qor::symbol>, StyleValue> values;
-    mutable int collects = 0;
-};
 
 /// A 60 x 30 pane whose root has margins of 3, painted through a canvas at the given scale.
 class PanelDrawerTest : public ::testing::Test {
