@@ -29,7 +29,7 @@ TEST(SpinningProgressWheelTest, StepsEverySecondCallWhileRunning)
         wheel.onTimer();
         SCOPED_TRACE(call);
         EXPECT_EQ(wheel.getCounter(), call);
-        EXPECT_EQ(stepOf(wheel), call < 2 ? std::string("unset") : "S" + std::to_string((call / 2) % 12));
+        EXPECT_EQ(stepOf(wheel), call < 2 ? std::string("unset") : std::string("S").append(std::to_string((call / 2) % 12)));
     }
     EXPECT_EQ(stepOf(wheel), "S1");  // call 26: 13 steps
 
