@@ -19,8 +19,9 @@ public:
         eAbortRetryIgnore = 5,
     };
 
-    /// Button tags and results; eNoButton as the default-button argument sets none.
-    enum eButton {
+    /// Button tags and results; eNoButton as the default-button argument sets none. A fixed
+    /// underlying type, so that an alert that failed (-1) is a value of it.
+    enum eButton : int {
         eButtonOK = 0,
         eButtonCancel = 1,
         eButtonYes = 2,

@@ -86,7 +86,7 @@ bool VessaUpdaterUpgradeLogic::performUpdate(UpdateResult& result)
 {
     // Two workers must never drive one device. The running worker owns the device and the
     // result, so neither is touched here.
-    if (m_worker.joinable() && !m_worker.try_join_for(boost::chrono::milliseconds(0)))
+    if (isWorkerRunning())
         return false;
     if (!hasUsableUpdateMode()) {
         result.store(-1, std::memory_order_release);
@@ -154,6 +154,11 @@ bool VessaUpdaterUpgradeLogic::isUpdateRunning()
     if (!m_worker.joinable())
         return false;
     return !joinedWithin500ms(m_worker);
+}
+
+bool VessaUpdaterUpgradeLogic::isWorkerRunning()
+{
+    return m_worker.joinable() && !m_worker.try_join_for(boost::chrono::milliseconds(0));
 }
 
 void VessaUpdaterUpgradeLogic::applicationCloseRequest()

@@ -43,6 +43,8 @@ public:
                        bool& updateAvailable);
     /// Joins a finished worker; waits up to 500 ms for a running one.
     bool isUpdateRunning();
+    /// Joins a finished worker; never waits.
+    bool isWorkerRunning();
     /// Waits up to 500 ms for the worker, then interrupts its final wait.
     void applicationCloseRequest();
     /// Nothing to show on this platform.

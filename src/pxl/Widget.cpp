@@ -1,7 +1,9 @@
 #include "pxl/Widget.h"
 
+#include "pxl/Canvas.h"
 #include "pxl/Lib.h"
 #include "pxl/ManagerContainer.h"
+#include "pxl/PaintContext.h"
 #include "pxl/Pane.h"
 #include "pxl/StyleProperties.h"
 #include "uia/resources/Picture.h"
@@ -579,6 +581,29 @@ void Widget::updateOpaqueChildsRegion()
         GP::Region opaque;
         if (child->getOpaqueRegion(opaque))
             GP::Region::add(m_opaqueChildsRegion, m_opaqueChildsRegion, opaque);
+    }
+}
+
+void Widget::paint(Canvas& canvas, const GP::Region& region)
+{
+    if (m_clipRect.isEmpty() || !hasFlags(eActive | eParentsActive | eVisible))
+        return;
+    PaintContext context(canvas, region, m_clipRect, canvas.getBackingScaleFactor(), PaintContext::eBackgroundPass);
+    const auto paintSelf = [&] {
+        canvas.setOrigin(m_absolutePos);
+        onPaint(context);
+        canvas.resetClip();
+        canvas.resetOrigin();
+    };
+    if (m_uFlags & ePaintBeforeChildren)
+        paintSelf();
+    // A copy: a paint hook may change the tree.
+    for (const auto& child : ChildList(getChildsByZ()))
+        if (region.testRect(child->m_clipRect) != 1)
+            child->paint(canvas, region);
+    if (m_uFlags & ePaintAfterChildren) {
+        context.setPass(PaintContext::eForegroundPass);
+        paintSelf();
     }
 }
 

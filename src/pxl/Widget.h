@@ -154,7 +154,7 @@ public:
     void collectInvalidRegions(GP::Region& region);
     void resetInvalidRegions();
     void updateOpaqueChildsRegion();
-    /// Painting comes with the drawing canvas.
+    /// Paints itself and the children that meet the region, in z-order.
     void paint(Canvas& canvas, const GP::Region& region);
     void postPaintAlign();
 

@@ -4,17 +4,12 @@
 #include "uia/AppModule.h"
 #include "uia/ApplicationLink.h"
 #include "uia/CocoaMenu.h"
+#include "uia/DisplayManager.h"
 #include "uia/EventIds.h"
 #include "uia/ImplApplication.h"
+#include "uia/Window.h"
 
 #include <algorithm>
-
-// The window classes are built beside this file; until they are, no window object can exist,
-// so nothing is ever routed to one.
-#if __has_include("uia/MainWindow.h")
-#include "uia/MainWindow.h"
-#define QOR_UIA_HAS_WINDOWS 1
-#endif
 
 namespace Qor::UIA {
 namespace {
@@ -25,41 +20,6 @@ std::vector<Window*>& windowList()
 {
     static std::vector<Window*> s_windows;
     return s_windows;
-}
-
-WindowBase* asWindowBase([[maybe_unused]] MainWindow* window)
-{
-#ifdef QOR_UIA_HAS_WINDOWS
-    return window;
-#else
-    return nullptr;
-#endif
-}
-
-EventTarget* asEventTarget([[maybe_unused]] WindowBase* window)
-{
-#ifdef QOR_UIA_HAS_WINDOWS
-    return window;
-#else
-    return nullptr;
-#endif
-}
-
-bool isSameWindow([[maybe_unused]] MainWindow* main, [[maybe_unused]] Window* window)
-{
-#ifdef QOR_UIA_HAS_WINDOWS
-    return main && static_cast<Window*>(main) == window;
-#else
-    return false;
-#endif
-}
-
-void destroyWindow([[maybe_unused]] Window* window)
-{
-#ifdef QOR_UIA_HAS_WINDOWS
-    // Does nothing for a window whose OS window is already gone.
-    window->destroy();
-#endif
 }
 
 /// What windows and display services reach the application through.
@@ -112,17 +72,19 @@ Application* Application::getApplication()
 
 bool Application::init()
 {
+    DisplayManager::init();
     return true;
 }
 
 void Application::deInit(bool)
 {
+    DisplayManager::deInit();
 }
 
 bool Application::sendEvent(std::uint32_t id, EventData* data)
 {
     const bool wasQuitRequested = m_bQuitRequested;
-    const bool handled = sendWndEvent(id, data, {asWindowBase(m_pMainWindow)});
+    const bool handled = sendWndEvent(id, data, {m_pMainWindow});
     if (!wasQuitRequested && m_bQuitRequested)
         DETAIL::ImplApplication::postCommandExecuteEvent(static_cast<std::uint32_t>(kCommandQuit));
     return handled;
@@ -136,7 +98,7 @@ bool Application::sendWndEvent(std::uint32_t id, EventData* data, const WndEvent
 bool Application::onWndEvent(std::uint32_t id, EventData* data, const WndEventExtra& extra)
 {
     if (id >= kEventCommandFirst && id <= kEventCommandLast && extra.window) {
-        if (EventTarget* window = asEventTarget(extra.window); window && window->sendEvent(id, data))
+        if (extra.window->sendEvent(id, data))
             return true;
     }
     return onEvent(id, data);
@@ -208,7 +170,7 @@ void Application::removeWindow(Window* window)
     auto& windows = windowList();
     if (const auto it = std::find(windows.begin(), windows.end(), window); it != windows.end())
         windows.erase(it);
-    if (Application* app = getApplication(); app && isSameWindow(app->m_pMainWindow, window))
+    if (Application* app = getApplication(); app && app->m_pMainWindow == window)
         app->m_pMainWindow = nullptr;
 }
 
@@ -220,7 +182,8 @@ void Application::destroyAllWindows()
     while (!windows.empty()) {
         Window* window = windows.back();
         windows.pop_back();
-        destroyWindow(window);
+        // Does nothing for a window whose OS window is already gone.
+        window->destroy();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "uia/EventTimerManager.h"
 #include "uia/HMenu.h"
 #include "uia/IApplication.h"
+#include "uia/PowerManager.h"
 
 #include <chrono>
 #include <cstdint>
@@ -51,7 +52,9 @@ public:
     bool onEvent(std::uint32_t id, EventData* data) override;
 
     // --- IApplication
+    /// Starts the display list; always true. Derived applications call it first.
     bool init() override;
+    /// Stops the display list; harmless when it is not running.
     void deInit(bool initResult) override;
     /// Sets the quit flag and asks the platform application to terminate, without asking.
     void postQuit() override;
@@ -105,6 +108,7 @@ private:
     MainWindow* m_pMainWindow = nullptr; ///< not owned
     bool m_bQuitRequested = false;
     bool m_bHighResolutionBacking = false;
+    PowerManager m_powerManager{[this] { onSystemSleep(); }, [this] { onSystemWake(); }};
     HMenuBar m_menuBar;
     AcceleratorManager m_acceleratorManager;
     EventTimerManager m_eventTimerManager;

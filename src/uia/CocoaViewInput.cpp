@@ -1,6 +1,8 @@
 #include "uia/CocoaViewInput.h"
 
 #include "gp/StringCF.h"
+#include "platform/appkit/Array.h"
+#include "platform/appkit/AttributedString.h"
 #include "platform/appkit/Event.h"
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/View.h"
@@ -476,6 +478,18 @@ NSRange selectedRange(id self, SEL)
     return rangeOf(clientOf(self), false);
 }
 
+// Marked text takes no attributes.
+id validAttributesForMarkedText(id, SEL)
+{
+    return appkit::Array::create();
+}
+
+// The text is the window's own; the input system is offered none of it.
+id attributedSubstringForProposedRange(id, SEL, NSRange, NSRange*)
+{
+    return appkit::AttributedString::create();
+}
+
 platform::foundation::NSUInteger characterIndexForPoint(id, SEL, NSPoint)
 {
     return 0;
@@ -573,6 +587,8 @@ void addInputMethods(GP::OBJC::ClassFactory& factory)
     install(factory, "hasMarkedText", &hasMarkedText);
     install(factory, "markedRange", &markedRange);
     install(factory, "selectedRange", &selectedRange);
+    install(factory, "validAttributesForMarkedText", &validAttributesForMarkedText);
+    install(factory, "attributedSubstringForProposedRange:actualRange:", &attributedSubstringForProposedRange);
     install(factory, "characterIndexForPoint:", &characterIndexForPoint);
     install(factory, "firstRectForCharacterRange:actualRange:", &firstRectForCharacterRange);
     install(factory, "doCommandBySelector:", &doCommandBySelector);

@@ -1,6 +1,7 @@
 #include "uia/Lib.h"
 
 #include "uia/AsyncEventTargetImpl.h"
+#include "uia/CursorManager.h"
 #include "uia/Keys.h"
 
 namespace Qor::UIA {
@@ -11,6 +12,8 @@ bool Lib::init()
 {
     try {
         DETAIL::Keys::init();
+        if (!CursorManager::isInited())
+            CursorManager::init();
         AsyncEventTargetImpl::init(false);
     } catch (...) {
         deInit();
@@ -23,6 +26,7 @@ bool Lib::init()
 void Lib::deInit()
 {
     AsyncEventTargetImpl::deInit();
+    CursorManager::deInit();
     DETAIL::Keys::deInit();
     s_bInit = false;
 }

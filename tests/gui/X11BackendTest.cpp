@@ -39,6 +39,18 @@ std::vector<std::string> mouseTrace()
     return out;
 }
 
+// A window delegate that refuses every close request and tells the trace of the close.
+objc::Class refusingDelegateClass()
+{
+    return makeClass("GuiRefusingDelegate", "NSObject", [](objc::Class cls) {
+        objc::addMethod(cls, "windowShouldClose:", +[](id, SEL, id) {
+            trace().push_back("windowShouldClose:");
+            return false;
+        });
+        objc::addMethod(cls, "windowWillClose:", +[](id, SEL, id) { trace().push_back("windowWillClose:"); });
+    });
+}
+
 using X11Window = X11Test;
 
 TEST_F(X11Window, ShowsTheBackingStoreAtTheWindowSystemsPlace)
@@ -124,28 +136,29 @@ TEST_F(X11Window, TheDeleteRequestClosesAndAForeignDestroyIsSurvived)
     const unsigned long xid = backend().xWindow(number);
     ASSERT_TRUE(pumpUntil([&] { return isViewable(xid); }));
 
-    // Someone else destroys the X window: the window object lives on and can still be used.
+    // Someone else destroys the X window (xdotool's windowclose): the window reports closed to
+    // its delegate, and the object can still be used without an X error ending the program.
+    objc::StrongRef delegate =
+        objc::StrongRef::adopt(objc::send<id>(objc::alloc(refusingDelegateClass()), objc::selector("init")));
+    Window::setDelegate(window.get(), delegate.get());
+    trace().clear();
     XDestroyWindow(m_user, xid);
-    ASSERT_TRUE(pumpUntil([&] { return backend().xWindow(number) == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return !Window::isVisible(window.get()); })) << "the window never closed";
+    EXPECT_EQ(backend().xWindow(number), 0u);
+    EXPECT_EQ(trace(), std::vector<std::string>{"windowWillClose:"}) << "closed without asking";
+    Window::setDelegate(window.get(), nullptr);
     Window::setTitle(window.get(), "still here");
     Window::display(window.get());
-    Window::orderOut(window.get());
     Window::orderFront(window.get());
+    Window::orderOut(window.get());
     pumpUntil([] { return false; }, std::chrono::milliseconds(100));
-    EXPECT_TRUE(Window::isVisible(window.get()));
+    EXPECT_FALSE(Window::isVisible(window.get()));
 
     // WM_DELETE_WINDOW, as a window manager sends it, is the close button.
     objc::StrongRef second = showWindow({{400, 200}, {80, 60}});
     const unsigned long xid2 = backend().xWindow(Window::windowNumber(second.get()));
     ASSERT_TRUE(pumpUntil([&] { return isViewable(xid2); }));
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = xid2;
-    message.xclient.message_type = XInternAtom(m_user, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = long(XInternAtom(m_user, "WM_DELETE_WINDOW", False));
-    XSendEvent(m_user, xid2, False, NoEventMask, &message);
-    XFlush(m_user);
+    requestClose(xid2);
     EXPECT_TRUE(pumpUntil([&] { return !Window::isVisible(second.get()); }));
     EXPECT_TRUE(pumpUntil([&] { return !isViewable(xid2); }));
     Window::close(window.get());

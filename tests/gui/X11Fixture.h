@@ -166,6 +166,19 @@ public:
         XFlush(m_user);
     }
 
+    /// The window manager's close request: WM_DELETE_WINDOW, as the close button sends it.
+    void requestClose(unsigned long xid)
+    {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = xid;
+        message.xclient.message_type = XInternAtom(m_user, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = long(XInternAtom(m_user, "WM_DELETE_WINDOW", False));
+        XSendEvent(m_user, xid, False, NoEventMask, &message);
+        XFlush(m_user);
+    }
+
     /// The user presses (or releases) the key with this XKB name.
     void key(const char* name, bool press)
     {

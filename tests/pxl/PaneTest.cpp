@@ -114,7 +114,7 @@ TEST_F(WidgetFixture, ClearingChildrenCorrectsThePostPaintCounts)
 TEST_F(WidgetFixture, ResizingThePaneRemovesOverlaysThatAreChildren)
 {
     std::vector<bool> shown;
-    pane.m_overlaysShown = [&](bool on) { shown.push_back(on); };
+    pane.m_overlaysShown.connect([&](bool on) { shown.push_back(on); });
     std::weak_ptr<TestWidget> overlay = addChild(*root, "overlay");
     auto loose = make("loose");
     update();

@@ -3,6 +3,7 @@
 #include "pxl/Pane.h"
 #include "pxl/StyleLookup.h"
 #include "pxl/WidgetTemplate.h"
+#include "uia/EventData.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,31 @@ public:
         if (onAlignHook)
             onAlignHook(*this);
     }
-    void onPaint(PaintContext&) override { ++paintCount; }
+    /// Counts, records when asked, and fills.
+    void onPaint(PaintContext& context) override;
+    void onMouse(std::uint32_t id, UIA::MouseEventData* data) override
+    {
+        input->push_back(name + " " + std::to_string(id) + " " + std::to_string(data->pos.x) + "," +
+                         std::to_string(data->pos.y));
+        if (onMouseHook)
+            onMouseHook(*this, id);
+    }
+    void onWheel(UIA::MouseWheelEventData* data) override
+    {
+        input->push_back(name + " wheel " + std::to_string(data->delta) + " " + std::to_string(data->pos.x) + "," +
+                         std::to_string(data->pos.y));
+    }
+    bool onKey(std::uint32_t, UIA::KeyEventData*) override
+    {
+        input->push_back(name + " key");
+        return takesKeys;
+    }
+    void onTimer() override
+    {
+        input->push_back(name + " timer");
+        if (onTimerHook)
+            onTimerHook(*this);
+    }
     void addRequestHandler(std::shared_ptr<Handler> handler) { m_requestHandlers.push_back(std::move(handler)); }
     /// Lets a test raise flags no public operation sets.
     void addFlags(std::uint64_t bits) { m_uFlags |= bits; }
@@ -38,7 +63,15 @@ public:
     std::shared_ptr<std::vector<std::string>> events = std::make_shared<std::vector<std::string>>();
     int alignCount = 0;
     int paintCount = 0;
+    /// Painted over the whole widget when not 0.
+    std::uint32_t fill = 0;
+    bool recordPaint = false;
     std::function<void(TestWidget&)> onAlignHook;
+    /// What reaches the widget's input and timer hooks, in order, shared by a fixture's widgets.
+    std::shared_ptr<std::vector<std::string>> input = std::make_shared<std::vector<std::string>>();
+    std::function<void(TestWidget&, std::uint32_t)> onMouseHook;
+    std::function<void(TestWidget&)> onTimerHook;
+    bool takesKeys = false;
 };
 
 /// Style values per widget and property, standing in for the style sheets.
@@ -80,6 +113,7 @@ protected:
         auto w = std::make_shared<TestWidget>();
         w->name = name;
         w->events = events;
+        w->input = input;
         return w;
     }
     std::shared_ptr<TestWidget> addChild(Widget& parent, const std::string& name, GP::Point size = {10, 10})
@@ -100,6 +134,7 @@ protected:
     std::shared_ptr<FakeStyle> style = std::make_shared<FakeStyle>();
     std::shared_ptr<StyleLookup> previous;
     std::shared_ptr<std::vector<std::string>> events = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::vector<std::string>> input = std::make_shared<std::vector<std::string>>();
     Pane pane;
     std::shared_ptr<TestWidget> root;
 };

@@ -2,6 +2,7 @@
 #include "support/TestBundle.h"
 #include "uia/AppModule.h"
 #include "uia/AsyncEventTargetImpl.h"
+#include "uia/CursorManager.h"
 #include "uia/IApplication.h"
 #include "uia/Keys.h"
 #include "uia/Lib.h"
@@ -120,6 +121,7 @@ TEST_F(AppModuleTest, StartUpAndShutDownInOrderAfterAFailingApplication)
     EXPECT_TRUE(Lib::isInit());
     EXPECT_TRUE(AsyncEventTargetImpl::isInit());
     EXPECT_TRUE(DETAIL::Keys::isInit());
+    EXPECT_NE(CursorManager::getStdCursor(0), nullptr);
 
     AppModuleStartup::deInit();
     EXPECT_EQ(calls(), (std::vector<std::string>{"lib up", "owner set", "app init", "app deInit 0", "module deInit 0",
@@ -127,6 +129,7 @@ TEST_F(AppModuleTest, StartUpAndShutDownInOrderAfterAFailingApplication)
     EXPECT_FALSE(Lib::isInit());
     EXPECT_FALSE(AsyncEventTargetImpl::isInit());
     EXPECT_FALSE(DETAIL::Keys::isInit());
+    EXPECT_FALSE(CursorManager::isInited());
     EXPECT_TRUE(ResourceFacade::getResourceMap().empty());
 }
 
@@ -140,15 +143,19 @@ TEST_F(AppModuleTest, LibraryStartThatThrowsUndoesWhatStarted)
         }
     };
     const auto previous = platform::keyboard::setKeyLayoutSource([] { return std::make_unique<ThrowingLayout>(); });
-    AsyncEventTargetImpl::init(false); // left running by an earlier start: stopped too
+    // Left running by an earlier start: stopped too.
+    AsyncEventTargetImpl::init(false);
+    CursorManager::init();
     EXPECT_FALSE(Lib::init());
     platform::keyboard::setKeyLayoutSource(previous);
     EXPECT_FALSE(Lib::isInit());
     EXPECT_FALSE(AsyncEventTargetImpl::isInit());
+    EXPECT_FALSE(CursorManager::isInited());
     EXPECT_FALSE(DETAIL::Keys::isInit());
 
     EXPECT_TRUE(Lib::init());
     EXPECT_TRUE(AsyncEventTargetImpl::isInit());
+    EXPECT_TRUE(CursorManager::isInited());
     EXPECT_TRUE(DETAIL::Keys::isInit());
 }
 

@@ -32,6 +32,8 @@ public:
         }
         return Application::onEvent(id, data);
     }
+    void onSystemSleep() override { trace().push_back("app sleep"); }
+    void onSystemWake() override { trace().push_back("app wake"); }
     bool m_bMayQuit = true;
     std::vector<std::int32_t> m_commands; ///< the commands of every 1200
     /// Asked first; true handles the event.

@@ -1,5 +1,8 @@
 #include "UiaFixture.h"
 
+#include "platform/appkit/Array.h"
+#include "platform/appkit/AttributedString.h"
+#include "platform/appkit/Event.h"
 #include "platform/appkit/Window.h"
 #include "platform/keyboard/FakeKeyLayout.h"
 #include "platform/keyboard/KeyLayout.h"
@@ -21,6 +24,7 @@ using namespace appkit_test;
 using namespace Qor::UIA;
 using AppKitWindow = platform::appkit::Window;
 namespace keyboard = platform::keyboard;
+using platform::foundation::NSRange;
 
 std::vector<std::string>& seen()
 {
@@ -62,6 +66,7 @@ public:
             handled = id == kEventKeyDown && (k->key & kKeyModCommand);
         } else if (id == kEventTextInsert) {
             line << " \"" << static_cast<TextEventData*>(data)->text << '"';
+            handled = handlesText;
         } else if (id == kEventWindowPaint) {
             const auto* paint = static_cast<PaintEventData*>(data);
             line << " (" << paint->x << ',' << paint->y << ' ' << paint->width << 'x' << paint->height << ')';
@@ -79,6 +84,7 @@ public:
         return handled;
     }
     const Picture* picture = nullptr;
+    bool handlesText = false;
 };
 
 WindowBase::CreateData updaterRecord()
@@ -250,6 +256,46 @@ TEST_F(CocoaViewTest, PaintRequestsDrawThePictureUpright)
         EXPECT_EQ(shown->frame.pixel(x, y), picture.getPixelUC(x, y)) << x << ',' << y;
     EXPECT_TRUE(writePng(shown->frame, "/tmp/uia-window-paint.png"));
     m_window->picture = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CocoaViewTest, AKeyTheInputSystemAnswersWithoutTextIsNotHandled)
+{
+    // Two key-downs with no key-up between (a held key): the first inserts text the window
+    // takes, the input system answers the second without any.
+    using Step = InputSystem::CompositionStep;
+    InputSystem::scriptComposition({{Step::Kind::Commit, u"x", {}}, {Step::Kind::Unmark, u"", {}}});
+    m_window->handlesText = true;
+    id view = static_cast<id>(m_window->getNSView());
+    EventRecord key;
+    key.type = EventType::KeyDown;
+    key.windowNumber = m_number;
+    key.characters = key.charactersIgnoringModifiers = u"a";
+    const objc::SEL equivalent = objc::selector("performKeyEquivalent:");
+    EXPECT_TRUE(objc::send<bool>(view, equivalent, Event::create(key)));
+    key.isARepeat = true;
+    EXPECT_FALSE(objc::send<bool>(view, equivalent, Event::create(key)));
+    ASSERT_EQ(seen().size(), 3u);
+    EXPECT_EQ(seen()[1], "1102 \"x\"");
+}
+
+TEST_F(CocoaViewTest, MarkedTextTakesNoAttributesAndOffersNoText)
+{
+    id view = static_cast<id>(m_window->getNSView());
+    id attributes = objc::send<id>(view, objc::selector("validAttributesForMarkedText"));
+    EXPECT_TRUE(objc::isKindOf(attributes, objc::getClass("NSArray")));
+    EXPECT_EQ(Array::count(attributes), 0u);
+
+    const objc::SEL substring = objc::selector("attributedSubstringForProposedRange:actualRange:");
+    NSRange actual{7, 7};
+    id first = objc::send<id>(view, substring, NSRange{0, 5}, &actual);
+    id second = objc::send<id>(view, substring, NSRange{0, 5}, &actual);
+    EXPECT_TRUE(objc::isKindOf(first, objc::getClass("NSAttributedString")));
+    EXPECT_NE(first, second) << "a new one each time";
+    EXPECT_EQ(AttributedString::length(first), 0u);
 }
 
 } // namespace

@@ -51,6 +51,7 @@ struct tApplicationState {
 struct tProcess {
     objc::id app = nullptr; // NSApp, holds its reference
     bool bExitsOnTerminate = true;
+    int nExitStatus = 0;
     cf::RunLoop::SourceId hooks = 0;
     std::vector<std::unique_ptr<objc::AutoreleasePool>> pools;
 };
@@ -85,7 +86,7 @@ void finishTermination()
     state().bTerminationFinished = true;
     tellDelegate("applicationWillTerminate:");
     if (process().bExitsOnTerminate)
-        std::exit(0);
+        std::exit(process().nExitStatus);
     tApplicationState& s = state();
     s.bTerminated = true;
     s.bRunning = false;
@@ -345,6 +346,16 @@ void Application::setExitsOnTerminate(bool exits)
     process().bExitsOnTerminate = exits;
 }
 
+void Application::setExitStatus(int status)
+{
+    process().nExitStatus = status;
+}
+
+int Application::exitStatus()
+{
+    return process().nExitStatus;
+}
+
 void Application::blockTerminationSignals()
 {
     sigset_t set = TerminationSignals::signalSet();
@@ -487,6 +498,7 @@ void Application::resetForTests()
         cf::RunLoop::main().removeObserver(std::exchange(p.hooks, 0));
     objc::release(std::exchange(p.app, nullptr));
     p.bExitsOnTerminate = false;
+    p.nExitStatus = 0;
 }
 
 namespace DETAIL {

@@ -46,6 +46,9 @@ public:
     static void replyToApplicationShouldTerminate(bool shouldTerminate);
     [[nodiscard]] static bool isRunning();
     static void setExitsOnTerminate(bool exits);
+    /// The status the process ends with after applicationWillTerminate: (0 until set).
+    static void setExitStatus(int status);
+    [[nodiscard]] static int exitStatus();
 
     /// Blocks SIGTERM and SIGINT in the calling thread, so that threads made afterwards
     /// leave them to the main loop's signal source. run does it too; call it at the start of

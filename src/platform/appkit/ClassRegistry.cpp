@@ -23,6 +23,8 @@ void registerAppKitClasses(objc::ClassTable& table)
     classes.event = registerEventClass(table);
     classes.image = registerImageClass(table);
     classes.cursor = registerCursorClass(table);
+    classes.array = registerArrayClass(table);
+    classes.attributedString = registerAttributedStringClass(table);
 }
 
 const BaseClasses& baseClasses()

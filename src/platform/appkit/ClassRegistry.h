@@ -11,8 +11,9 @@ class ClassTable;
 
 namespace platform::appkit::DETAIL {
 
-/// Registers NSView, NSWindow, NSPanel, NSMenu, NSMenuItem, NSApplication, NSEvent, NSImage
-/// and NSCursor; NSResponder must be registered already.
+/// Registers NSView, NSWindow, NSPanel, NSMenu, NSMenuItem, NSApplication, NSEvent, NSImage,
+/// NSCursor, and the NSArray and NSAttributedString the views answer with; NSResponder must
+/// be registered already.
 void registerAppKitClasses(objc::ClassTable& table);
 
 /// The registered base classes, for super calls from their own methods.
@@ -26,6 +27,8 @@ struct BaseClasses {
     objc::Class event = nullptr;
     objc::Class image = nullptr;
     objc::Class cursor = nullptr;
+    objc::Class array = nullptr;
+    objc::Class attributedString = nullptr;
 };
 /// Filled in by registerAppKitClasses; builds the class table when asked first.
 const BaseClasses& baseClasses();
@@ -37,5 +40,7 @@ objc::Class registerApplicationClass(objc::ClassTable& table);
 objc::Class registerEventClass(objc::ClassTable& table);
 objc::Class registerImageClass(objc::ClassTable& table);
 objc::Class registerCursorClass(objc::ClassTable& table);
+objc::Class registerArrayClass(objc::ClassTable& table);
+objc::Class registerAttributedStringClass(objc::ClassTable& table);
 
 } // namespace platform::appkit::DETAIL

@@ -5,7 +5,6 @@
 #include "platform/keyboard/MacVirtualKeys.h"
 #include "platform/keyboard/ModifierFlags.h"
 
-#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -92,6 +91,11 @@ std::u16string withControl(const std::u16string& text, unsigned raw)
 
 } // namespace
 
+LayoutKeyboardMapper::LayoutKeyboardMapper(std::shared_ptr<const keyboard::KeyLayout> layout)
+    : m_pLayout(std::move(layout))
+{
+}
+
 std::optional<KeyTranslation> LayoutKeyboardMapper::translate(std::string_view keyName, unsigned raw) const
 {
     const auto vkey = fromXkbKeyName(keyName);
@@ -107,30 +111,13 @@ std::optional<KeyTranslation> LayoutKeyboardMapper::translate(std::string_view k
         out.characters = out.charactersIgnoringModifiers = std::u16string(1, *c);
         return out;
     }
-    const auto layout = keyboard::currentKeyLayout();
+    const std::shared_ptr<const keyboard::KeyLayout> layout =
+        m_pLayout ? m_pLayout : std::shared_ptr<const keyboard::KeyLayout>(keyboard::currentKeyLayout());
     std::u16string text = layout ? layout->translate(*vkey).value_or(u"") : u"";
     if (shift && text.size() == 1 && text[0] >= u'a' && text[0] <= u'z')
         text[0] = char16_t(text[0] - u'a' + u'A');
     out.charactersIgnoringModifiers = text;
     out.characters = withControl(text, raw);
-    return out;
-}
-
-TableKeyboardMapper::TableKeyboardMapper(std::vector<Entry> entries) : m_entries(std::move(entries)) {}
-
-std::optional<KeyTranslation> TableKeyboardMapper::translate(std::string_view keyName, unsigned raw) const
-{
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.keyName == keyName; });
-    if (it == m_entries.end())
-        return std::nullopt;
-    KeyTranslation out;
-    out.keyCode = it->keyCode;
-    out.bModifierKey = it->bModifierKey;
-    if (it->bModifierKey)
-        return out;
-    const bool shift = (raw & RawModifier::Shift) != 0;
-    out.charactersIgnoringModifiers = shift && !it->shifted.empty() ? it->shifted : it->plain;
-    out.characters = withControl(out.charactersIgnoringModifiers, raw);
     return out;
 }
 

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform::keyboard {
+class KeyLayout;
+}
+
 namespace platform::appkit {
 
 /// The modifier keys a Linux display reports with raw input: the X11 core state bits.
@@ -29,8 +33,8 @@ struct KeyTranslation {
 };
 
 /// Turns a key named by its XKB name ("AC01", "RTRN", "LFSH") and the modifiers held into
-/// what a key event carries. The keyboard-layout seam installs the real one; tests may use
-/// TableKeyboardMapper.
+/// what a key event carries. The keyboard-layout seam installs the real one; tests give a
+/// LayoutKeyboardMapper a fixed layout.
 class KeyboardMapper {
 public:
     virtual ~KeyboardMapper();
@@ -51,28 +55,13 @@ std::unique_ptr<KeyboardMapper> setKeyboardMapper(std::unique_ptr<KeyboardMapper
 /// a key press (X11's lookup) should install a mapper of its own.
 class LayoutKeyboardMapper final : public KeyboardMapper {
 public:
-    [[nodiscard]] std::optional<KeyTranslation> translate(std::string_view keyName,
-                                                          unsigned rawModifiers) const override;
-};
-
-/// A mapper from a fixed table: per key its code, its plain and shifted characters (empty
-/// for a dead key) and whether it is a modifier key. Super (Control) turns a letter into its
-/// control character in `characters`.
-class TableKeyboardMapper final : public KeyboardMapper {
-public:
-    struct Entry {
-        std::string keyName;
-        std::uint16_t keyCode = 0;
-        std::u16string plain;
-        std::u16string shifted;
-        bool bModifierKey = false;
-    };
-    explicit TableKeyboardMapper(std::vector<Entry> entries);
+    /// Over the user's layout, or over `layout` when one is given (tests).
+    explicit LayoutKeyboardMapper(std::shared_ptr<const keyboard::KeyLayout> layout = {});
     [[nodiscard]] std::optional<KeyTranslation> translate(std::string_view keyName,
                                                           unsigned rawModifiers) const override;
 
 private:
-    std::vector<Entry> m_entries;
+    std::shared_ptr<const keyboard::KeyLayout> m_pLayout;
 };
 
 } // namespace platform::appkit

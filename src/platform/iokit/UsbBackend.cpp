@@ -1,7 +1,6 @@
 #include "platform/iokit/UsbBackend.h"
 
 #include "platform/iokit/libusb/LibusbBackend.h"
-#include "platform/iokit/sim/SimBus.h"
 #include "platform/iokit/sim/SimEnvironment.h"
 
 #include <atomic>
@@ -29,11 +28,8 @@ std::shared_ptr<UsbBackend> backendFromEnvironment()
 {
     const char* value = std::getenv("QOR_USB_BACKEND");
     const std::string_view name = value != nullptr ? value : "libusb";
-    if (name == "sim") {
-        auto bus = SimBus::create();
-        bus->attach(simKeyboardFromEnvironment());
-        return bus;
-    }
+    if (name == "sim")
+        return SimEnvironment::makeBus();
     if (name != "libusb")
         std::fprintf(stderr, "QOR_USB_BACKEND: unknown backend '%s' (libusb, sim); using libusb\n", value);
     return std::make_shared<LibusbBackend>();

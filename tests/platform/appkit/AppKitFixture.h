@@ -9,6 +9,8 @@
 #include "platform/appkit/WindowRegistry.h"
 #include "platform/cf/RunLoop.h"
 #include "platform/coregraphics/Displays.h"
+#include "platform/keyboard/FakeKeyLayout.h"
+#include "platform/keyboard/MacVirtualKeys.h"
 #include "platform/objc/NSObject.h"
 
 #include <gtest/gtest.h>
@@ -36,21 +38,16 @@ inline std::vector<std::string>& trace()
     return s_trace;
 }
 
-/// A US-style table: letters, digits, editing keys, modifiers; "AE11" is the German-style
-/// sharp s key.
+/// A US layout with the German-style sharp s on the key right of 0 ("AE11").
 inline std::unique_ptr<KeyboardMapper> usMapper()
 {
-    using E = TableKeyboardMapper::Entry;
-    return std::make_unique<TableKeyboardMapper>(std::vector<E>{
-        {"AC01", 0, u"a", u"A"},   {"AD01", 12, u"q", u"Q"},  {"AE01", 18, u"1", u"!"},
-        {"AE11", 27, u"\u00DF", u"?"}, {"TAB", 48, u"\t", u"\x19"}, {"RTRN", 36, u"\r", u"\r"},
-        {"ESC", 53, u"\x1B", u"\x1B"}, {"LEFT", 123, u"\uF702", u"\uF702"}, {"BKSP", 51, u"\x7F", u"\x7F"},
-        {"LFSH", 56, u"", u"", true},   {"LCTL", 59, u"", u"", true},
-    });
+    auto layout = std::make_shared<keyboard::FakeKeyLayout>(keyboard::FakeKeyLayout::us());
+    layout->setKey(keyboard::MacVirtualKeys::kMinus, u"\u00DF");
+    return std::make_unique<LayoutKeyboardMapper>(std::move(layout));
 }
 
 /// A clean stand-in per test: manual clock, headless display with one 1920 x 1080 screen,
-/// no NSApp, no windows, a US key table.
+/// no NSApp, no windows, a US key layout.
 class AppKitTest : public ::testing::Test {
 protected:
     void SetUp() override

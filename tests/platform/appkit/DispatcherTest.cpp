@@ -150,7 +150,7 @@ TEST_F(DispatcherTest, KeysGoThroughKeyEquivalentsThenTheFirstResponder)
          },
          {"view keyDown: key 0 flags 0x40000", "view doCommandBySelector: noop:"}},
         {"an unknown key is dropped",
-         [](HeadlessBackend& d, NSInteger, ManualClock&) { d.typeKey("FK13"); },
+         [](HeadlessBackend& d, NSInteger, ManualClock&) { d.typeKey("NOPE"); },
          {}},
     };
     for (const InputCase& c : cases) {

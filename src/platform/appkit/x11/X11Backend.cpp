@@ -632,12 +632,19 @@ void X11Backend::handleEvent(XEvent& event)
             focusXWindow(w->xid);
         break;
     case DestroyNotify:
-        // Someone else destroyed it: the window object lives on without an X window.
+        // Someone else destroyed it (xdotool's windowclose does): the window is gone for the
+        // user, so it closes, without the question a close request may ask. Nothing of the
+        // backend's is touched after the close, which may destroy the window object.
         if (event.xdestroywindow.window == w->xid) {
             w->xid = 0;
             if (m_stripWindow == number) {
                 m_stripWindow = 0;
                 m_pStrip->setWindow(0);
+            }
+            if (objc::id window = WindowRegistry::instance().windowWithNumber(number)) {
+                objc::AutoreleasePool pool;
+                objc::StrongRef keep = objc::StrongRef::retained(window);
+                Window::close(window);
             }
         }
         break;

@@ -43,6 +43,8 @@ ServiceId SimBus::attachLocked(std::shared_ptr<SimKeyboard> keyboard)
         attachment->hidService = m_services.add(attachment);
     m_attached.push_back(attachment);
     m_everAttached.push_back(attachment);
+    if (std::find(m_keyboards.begin(), m_keyboards.end(), attachment->keyboard) == m_keyboards.end())
+        m_keyboards.push_back(attachment->keyboard);
     ++m_changes;
     m_notifier.arrived(kUsbDeviceClass, attachment->usbService);
     if (attachment->hidService != 0)
@@ -184,6 +186,23 @@ std::uint32_t SimBus::openHandles() const
 {
     std::lock_guard lock(m_mutex);
     return m_openHandles;
+}
+
+std::vector<SimBus::tKeyboardReport> SimBus::keyboardReports()
+{
+    std::lock_guard lock(m_mutex);
+    processDueLocked();
+    std::vector<tKeyboardReport> reports;
+    for (const auto& keyboard : m_keyboards) {
+        tKeyboardReport report;
+        report.present = std::any_of(m_attached.begin(), m_attached.end(),
+                                     [&](const auto& a) { return a->keyboard == keyboard; });
+        report.dfuMode = keyboard->isInDfuMode();
+        report.bcdDevice = keyboard->currentBcdDevice();
+        report.history = keyboard->history();
+        reports.push_back(report);
+    }
+    return reports;
 }
 
 std::uint32_t SimBus::retainCount(ServiceId service) const { return m_services.retainCount(service); }

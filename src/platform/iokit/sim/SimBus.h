@@ -45,6 +45,17 @@ public:
     std::uint32_t openHandles() const;
     std::uint32_t retainCount(ServiceId service) const;
 
+    /// A keyboard as it is now.
+    struct tKeyboardReport {
+        bool present = false;  ///< on the bus (not unplugged, not between two attaches)
+        bool dfuMode = false;
+        std::uint16_t bcdDevice = 0;
+        SimKeyboard::tHistory history;
+    };
+    /// Every keyboard plugged in so far, in the order they first came, after running the
+    /// events that are due.
+    std::vector<tKeyboardReport> keyboardReports();
+
     /// Moves on every plug and unplug, after running the events that are due.
     std::uint64_t changeCount();
 
@@ -97,6 +108,7 @@ private:
     ServiceRegistry<std::shared_ptr<tAttachment>> m_services;
     std::vector<std::shared_ptr<tAttachment>> m_attached;  // bus order
     std::vector<std::weak_ptr<tAttachment>> m_everAttached;
+    std::vector<std::shared_ptr<SimKeyboard>> m_keyboards;  // every one plugged in, kept
     std::vector<SimTransfer> m_transfers;
     std::uint32_t m_openCount = 0;
     std::uint32_t m_openHandles = 0;

@@ -202,6 +202,8 @@ void SimKeyboard::reattach(bool dfuMode)
     letTimePass(platform::clock().now());  // a manifestation may have ended meanwhile
     if (!dfuMode && m_verifiedImage)
         m_appBcd = m_setup.postUpdateBcd;  // the new firmware boots
+    if (!dfuMode && m_dfuMode)
+        ++m_history.returnsToNormal;
     m_verifiedImage = false;
     m_dfuMode = dfuMode;
     m_appState = 0;
@@ -220,6 +222,12 @@ std::vector<std::uint8_t> SimKeyboard::receivedImage() const
 {
     std::lock_guard lock(m_mtx);
     return m_image;
+}
+
+SimKeyboard::tHistory SimKeyboard::history() const
+{
+    std::lock_guard lock(m_mtx);
+    return m_history;
 }
 
 std::vector<std::uint16_t> SimKeyboard::blockNumbers() const

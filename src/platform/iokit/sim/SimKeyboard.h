@@ -52,6 +52,17 @@ public:
     /// Called by the bus when the keyboard attaches again, in the given mode.
     void reattach(bool dfuMode);
 
+    /// What happened to the keyboard since it was made, across its re-enumerations.
+    struct tHistory {
+        std::uint32_t dataBlocks = 0;       ///< data blocks accepted, every download counted
+        std::uint32_t bytes = 0;            ///< their bytes
+        std::uint32_t endedDownloads = 0;   ///< downloads closed by the zero-length block
+        bool lastDownloadEnded = false;     ///< the latest download was closed that way
+        std::uint32_t manifestations = 0;   ///< manifestations that finished
+        std::uint32_t returnsToNormal = 0;  ///< attaches in normal mode after DFU mode
+    };
+    tHistory history() const;
+
     /// What the download brought, for tests (any thread).
     std::vector<std::uint8_t> receivedImage() const;
     std::vector<std::uint16_t> blockNumbers() const;  ///< every DNLOAD, the zero-length end included
@@ -89,6 +100,7 @@ private:
     std::uint32_t m_dataBlocks = 0;
     std::vector<std::uint8_t> m_image;
     std::vector<std::uint16_t> m_blockNumbers;
+    tHistory m_history;
     SimGate m_statusGate;
 };
 

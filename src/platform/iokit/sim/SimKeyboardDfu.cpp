@@ -63,6 +63,7 @@ void SimKeyboard::letTimePass(Clock::TimePoint now)
         m_state = kDnloadSync;
     if (m_state == kManifest && m_setup.manifestation != eManifestation::Stuck && now >= m_manifestUntil) {
         m_verifiedImage = true;  // manifested: this firmware boots from now on
+        ++m_history.manifestations;
         if (m_setup.manifestation == eManifestation::Tolerant) {
             m_state = kManifestSync;
             m_manifestDone = true;
@@ -168,6 +169,8 @@ IOReturn SimKeyboard::download(const SetupPacket& setup, const std::uint8_t* dat
             return stallInto(kErrStalledPacket);
         m_blockNumbers.push_back(setup.wValue);
         m_state = kManifestSync;
+        ++m_history.endedDownloads;
+        m_history.lastDownloadEnded = true;
         return kIOReturnSuccess;
     }
     if (setup.wLength > m_setup.dfuModeTransferSize || (m_setup.dfuModeAttributes & 0x01) == 0 ||
@@ -179,6 +182,9 @@ IOReturn SimKeyboard::download(const SetupPacket& setup, const std::uint8_t* dat
     }
     m_image.insert(m_image.end(), data, data + setup.wLength);
     m_blockNumbers.push_back(setup.wValue);
+    ++m_history.dataBlocks;
+    m_history.bytes += setup.wLength;
+    m_history.lastDownloadEnded = false;
     ++m_nextBlock;
     ++m_dataBlocks;
     m_busyLeft = m_setup.busyPolls;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "uia/AppModule.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Qor {
+
+struct FirmwareUpdaterConfig;
+class VessaUpdaterUpgradeLogic;
+
+/// The updater's module: the one place where the platform core, the UI layer and the widget
+/// library are started and stopped, where the update logic and its configuration are made,
+/// and where the updater application is attached. Main thread.
+class VessaUpdaterAppModule : public UIA::AppModule {
+public:
+    static constexpr const char* kProgramTitle = "VESSA FIRMWARE UPDATER";
+    static constexpr std::uint32_t kSignature = 0x51565353; // 'QVSS'
+    /// Only its emptiness matters: not empty, a second instance is refused.
+    static constexpr const char* kInstanceId = "VessaUpdater-4C7D2E19-A836-4B5F-9D02-6E1F8B3C7A54";
+
+    VessaUpdaterAppModule();
+    /// Destroys an application still attached, then the configuration, then the logic.
+    ~VessaUpdaterAppModule() override;
+
+    /// Starts the libraries (their results are not checked), makes the logic and the
+    /// configuration, and answers whether the updater application started.
+    bool init() override;
+    /// Waits for a running update worker, then frees the application, the configuration and
+    /// the logic, and stops the libraries.
+    void deInit(bool initResult) override;
+
+    /// Whether an update worker still runs; never waits.
+    [[nodiscard]] bool isUpdateWorkerRunning() const;
+    /// Null before init and after deInit.
+    [[nodiscard]] const FirmwareUpdaterConfig* getConfig() const { return m_pConfig.get(); }
+    [[nodiscard]] VessaUpdaterUpgradeLogic* getUpgradeLogic() const { return m_pUpgradeLogic.get(); }
+
+    /// The configuration the module builds, its callbacks bound to `logic`.
+    [[nodiscard]] static std::unique_ptr<FirmwareUpdaterConfig> makeConfig(VessaUpdaterUpgradeLogic& logic);
+
+private:
+    void freeLogicAndConfig();
+
+    std::unique_ptr<VessaUpdaterUpgradeLogic> m_pUpgradeLogic;
+    std::unique_ptr<FirmwareUpdaterConfig> m_pConfig;
+};
+
+} // namespace Qor

@@ -1,0 +1,52 @@
+// The updater's entry: the module as a static object, the delegate, the platform
+// application's run loop.
+#include "gp/CurrentBundle.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/x11/DisplayStartup.h"
+#include "platform/objc/NSObject.h"
+#include "uia/CLI.h"
+#include "updater/CocoaAppDelegate.h"
+#include "updater/CommandLineCopy.h"
+#include "updater/VessaUpdaterAppModule.h"
+
+namespace Qor {
+/// The process's module; being the first one made, it is the current module.
+VessaUpdaterAppModule theModule;
+} // namespace Qor
+
+namespace {
+
+Qor::CommandLineCopy s_commandLine;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    namespace appkit = platform::appkit;
+    namespace objc = platform::objc;
+
+    // Before any thread exists, so that SIGTERM and SIGINT reach the run loop's quit path.
+    appkit::Application::blockTerminationSignals();
+    // Without a display: one line on standard error and status 1.
+    appkit::x11::requireDisplayBackend("VessaUpdater");
+
+    int result = -1;
+    {
+        objc::AutoreleasePool pool;
+        const objc::StrongRef delegate = objc::StrongRef::adopt(
+            objc::send<objc::id>(objc::alloc(Qor::COCOA::appDelegateClass()), objc::selector("init")));
+        s_commandLine.assign(argc, argv);
+        Qor::UIA::CLI::setCommandLineArguments(s_commandLine.argc(), s_commandLine.argv());
+
+        objc::id app = appkit::Application::sharedApplication();
+        const objc::SEL run = objc::selector("run");
+        if (objc::respondsTo(app, run)) {
+            // main runs on the main thread, where running it there and waiting is the call
+            // itself. The application ends the process inside run once it has terminated.
+            objc::send<void>(app, run);
+            result = 0;
+        }
+        Qor::GP::releaseCurrentDSOHandle();
+    }
+    return result;
+}

@@ -1,0 +1,135 @@
+#include "UpdaterFixture.h"
+
+#include "pxl/Lib.h"
+#include "uia/Lib.h"
+#include "updater/FirmwareUpdaterApp.h"
+#include "updater/FirmwareUpdaterConfig.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace updater_test {
+namespace {
+
+using Qor::FirmwareUpdaterApp;
+
+std::vector<std::string> titlesOf(objc::id menu)
+{
+    std::vector<std::string> titles;
+    for (objc::id item : appkit::Menu::items(menu))
+        titles.push_back(appkit::MenuItem::title(item));
+    return titles;
+}
+
+TEST_F(UpdaterTest, StartsTheLibrariesThenTheWindowAndStopsThemAfterTheApplication)
+{
+    attachKeyboard();
+    // What was still up when the platform core began to stop.
+    struct tAtCoreStop {
+        bool bSeen = false, bWidgets = false, bUiLayer = false, bApplication = false, bLogic = false;
+    } atStop;
+    Qor::GP::Lib::setStepObserver([&](const char*, bool started) {
+        if (started || atStop.bSeen)
+            return;
+        atStop = {true, Qor::PXL::Lib::isInitialized(), Qor::UIA::Lib::isInit(), app() != nullptr,
+                  m_module->getUpgradeLogic() != nullptr};
+    });
+
+    launch();
+    ASSERT_TRUE(isRunning());
+    EXPECT_TRUE(Qor::GP::Lib::s_bInitialized);
+    EXPECT_TRUE(Qor::UIA::Lib::isInit());
+    EXPECT_TRUE(Qor::PXL::Lib::isInitialized());
+    EXPECT_TRUE(Qor::PXL::Lib::getSearchSkinDirectory());
+    EXPECT_EQ(app()->getApplicationTitle(), "VESSA FIRMWARE UPDATER");
+    // The first search ran before the window: it opens on the offer of an update.
+    ASSERT_NE(wizard(), nullptr);
+    EXPECT_EQ(wizard()->getState(), Qor::UpdateWizardMainWidget::UpdateAvailable);
+
+    const auto shown = shownWindows();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->title, "Vessa Firmware Updater");
+    EXPECT_EQ(shown[0]->contentRect.size.width, 627);
+    EXPECT_EQ(shown[0]->contentRect.size.height, 335);
+
+    objc::id mainMenu = appkit::Application::mainMenu();
+    ASSERT_NE(mainMenu, nullptr);
+    EXPECT_EQ(titlesOf(mainMenu), (std::vector<std::string>{"Apple", "Help"}));
+    objc::id help = appkit::MenuItem::submenu(appkit::Menu::itemAtIndex(mainMenu, 1));
+    EXPECT_EQ(titlesOf(help), (std::vector<std::string>{"Visit the Knowledge Base", "Visit Tarvil on the web"}));
+    EXPECT_EQ(appkit::MenuItem::tag(appkit::Menu::itemAtIndex(help, 0)), FirmwareUpdaterApp::kCommandKnowledgeBase);
+    EXPECT_EQ(appkit::MenuItem::tag(appkit::Menu::itemAtIndex(help, 1)), FirmwareUpdaterApp::kCommandWebSite);
+
+    // Nothing runs: the quit asks nothing and ends everything.
+    quitCommand();
+    pump();
+    EXPECT_TRUE(m_alerts->shown().empty());
+    EXPECT_FALSE(isRunning());
+    EXPECT_TRUE(shownWindows().empty());
+    EXPECT_FALSE(Qor::GP::Lib::s_bInitialized);
+    ASSERT_TRUE(atStop.bSeen);
+    EXPECT_FALSE(atStop.bWidgets);
+    EXPECT_FALSE(atStop.bUiLayer);
+    EXPECT_FALSE(atStop.bApplication);
+    EXPECT_FALSE(atStop.bLogic);
+    EXPECT_EQ(appkit::Application::exitStatus(), 0);
+    Qor::GP::Lib::setStepObserver({});
+}
+
+TEST_F(UpdaterTest, HelpLinksGoToTheUrlOpener)
+{
+    attachKeyboard();
+    launch();
+    ASSERT_TRUE(display().clickMenu({"Help", "Visit the Knowledge Base"}));
+    ASSERT_TRUE(display().clickMenu({"Help", "Visit Tarvil on the web"}));
+    pump();
+    ASSERT_EQ(m_launches.size(), 2u);
+    EXPECT_EQ(m_launches[0].back(), FirmwareUpdaterApp::kKnowledgeBaseURL);
+    EXPECT_EQ(m_launches[1].back(), FirmwareUpdaterApp::kWebSiteURL);
+    EXPECT_EQ(std::string(FirmwareUpdaterApp::kKnowledgeBaseURL).substr(0, 8), "https://");
+    EXPECT_TRUE(isRunning());
+}
+
+TEST_F(UpdaterTest, AboutFromTheMenuAndFromTheTitleBarOpenTheSameOverlay)
+{
+    attachKeyboard();
+    launch();
+    const auto& overlay = wizard()->getAboutOverlay();
+    ASSERT_FALSE(overlay->isActive());
+    Qor::UIA::CommandEventData about;
+    about.command = FirmwareUpdaterApp::kCommandAbout;
+    EXPECT_TRUE(app()->sendEvent(Qor::UIA::kEventCommand, &about));
+    EXPECT_TRUE(overlay->isActive());
+    wizard()->hideAbout();
+    wizard()->getAboutButton()->m_clicked(nullptr);
+    EXPECT_TRUE(overlay->isActive());
+}
+
+TEST_F(UpdaterTest, ASecondInstanceSaysSoAndEndsWithoutAWindow)
+{
+    attachKeyboard();
+    // Another process's lock: a second open file description conflicts with ours.
+    const auto lockFile = Qor::UIA::DETAIL::InstanceLock::lockFolder() /
+                          Qor::UIA::DETAIL::InstanceLock::fileNameFor(Qor::VessaUpdaterAppModule::kInstanceId);
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    testing::internal::CaptureStderr();
+    launch();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::close(fd);
+
+    EXPECT_NE(said.find("another instance is already running"), std::string::npos) << said;
+    EXPECT_FALSE(isRunning());
+    EXPECT_TRUE(display().windows().empty());
+    EXPECT_EQ(appkit::Application::mainMenu(), nullptr);
+    EXPECT_TRUE(m_bus->transfers().empty()); // no search either
+    EXPECT_FALSE(Qor::GP::Lib::s_bInitialized);
+    EXPECT_FALSE(Qor::PXL::Lib::isInitialized());
+    EXPECT_EQ(m_module->getUpgradeLogic(), nullptr);
+}
+
+} // namespace
+} // namespace updater_test
