@@ -90,8 +90,14 @@ PageLook lookOf(const Qor::UIA::Picture& window)
     const Slot right = slotOf(at(window, rightSlotX, slotY));
     const tRgb icon = at(window, iconX, iconY);
     const bool iconShown = std::max({icon.r, icon.g, icon.b}) - std::min({icon.r, icon.g, icon.b}) > 100;
-    const tRgb picture = at(window, pictureX, pictureY);
-    const bool washed = picture.r + picture.g + picture.b > 3 * 0x80;
+    // Every keyboard picture has a dark body; the wash over it has nothing that dark.
+    int dark = 0;
+    for (int y = pictureTop; y < pictureTop + pictureHeight; y += 2)
+        for (int x = pictureLeft; x < pictureLeft + pictureWidth; x += 2) {
+            const tRgb c = at(window, x, y);
+            dark += c.r >= 0 && c.r + c.g + c.b < 3 * 0x50;
+        }
+    const bool washed = dark < 200;
 
     if (tint == Tint::Info && left == Slot::Empty && right == Slot::Empty && !iconShown)
         return PageLook::Updating;

@@ -34,7 +34,6 @@ inline constexpr int rightSlotX = 510, slotY = 310;   ///< inside the right butt
 inline constexpr int leftSlotX = 388;                 ///< inside the left button
 inline constexpr int rightButtonX = 555, leftButtonX = 433; ///< the buttons' centres
 inline constexpr int aboutButtonX = 587, aboutButtonY = 24;
-inline constexpr int pictureX = 330, pictureY = 100;  ///< the keyboard picture's dark body
 inline constexpr int windowX = 20, windowY = 150;     ///< plain window background
 inline constexpr int pictureLeft = 300, pictureTop = 48, pictureWidth = 327, pictureHeight = 140;
 } // namespace Probe

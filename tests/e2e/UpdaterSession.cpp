@@ -116,6 +116,8 @@ std::string windowName(Display* display, ::Window window)
 std::vector<::Window> shownWindows(Display* display, const std::string& name)
 {
     std::vector<::Window> found;
+    if (!display)
+        return found;
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
@@ -168,6 +170,8 @@ UpdaterSession::UpdaterSession(std::string name, tSettings settings)
     }
     chmod(opener.c_str(), 0700);
     XSetErrorHandler(&ignoreErrors);
+    // Our own connection ("the user") needs the server's cookie too; one session at a time.
+    setenv("XAUTHORITY", m_server.authFile().c_str(), 1);
     m_display = XOpenDisplay(m_server.display().c_str());
 }
 
@@ -233,7 +237,7 @@ unsigned long UpdaterSession::findWindow(const std::string& name) const
 bool UpdaterSession::windowSize(unsigned long window, int& width, int& height) const
 {
     XWindowAttributes attributes{};
-    if (!window || !XGetWindowAttributes(m_display, window, &attributes))
+    if (!window || !m_display || !XGetWindowAttributes(m_display, window, &attributes))
         return false;
     width = attributes.width;
     height = attributes.height;
@@ -260,7 +264,7 @@ PageLook UpdaterSession::lookNow() const
 {
     Qor::UIA::Picture picture;
     std::string error;
-    if (!m_window || !qor_tools::XWindowGrab::grab(m_display, m_window, picture, error))
+    if (!m_window || !m_display || !qor_tools::XWindowGrab::grab(m_display, m_window, picture, error))
         return PageLook::Unknown;
     return lookOf(picture);
 }
@@ -270,7 +274,7 @@ std::vector<std::uint32_t> UpdaterSession::pixels(int x, int y, int width, int h
     Qor::UIA::Picture picture;
     std::string error;
     std::vector<std::uint32_t> out;
-    if (!m_window || !qor_tools::XWindowGrab::grab(m_display, m_window, picture, error) ||
+    if (!m_window || !m_display || !qor_tools::XWindowGrab::grab(m_display, m_window, picture, error) ||
         x + width > picture.getWidth() || y + height > picture.getHeight())
         return out;
     for (int row = y; row < y + height; ++row)
@@ -300,6 +304,8 @@ bool UpdaterSession::waitForLook(PageLook look, std::chrono::milliseconds bound,
 
 void UpdaterSession::clickIn(unsigned long window, int x, int y)
 {
+    if (!m_display)
+        return;
     int rootX = 0, rootY = 0;
     ::Window child = 0;
     XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child);
@@ -316,6 +322,8 @@ void UpdaterSession::click(int x, int y)
 
 void UpdaterSession::pressKey(unsigned long keysym, bool control)
 {
+    if (!m_display)
+        return;
     const unsigned ctrl = XKeysymToKeycode(m_display, XK_Control_L);
     const unsigned code = XKeysymToKeycode(m_display, keysym);
     if (control)
@@ -348,7 +356,7 @@ bool UpdaterSession::requestClose()
 
 bool UpdaterSession::screenshot(const std::string& step)
 {
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%02d", ++m_shots);
     const fs::path file = screenshotFolder() / (m_name + "-" + number + "-" + step + ".png");
     return m_window && runTool({QOR_SCREENSHOT_TOOL, std::to_string(m_window), file.string()});
