@@ -1,5 +1,7 @@
 #include "pxl/DragDropEventTarget.h"
 
+#include "uia/DragEventData.h"
+
 namespace Qor::PXL {
 
 DragDropEventTarget::~DragDropEventTarget() = default;
@@ -9,7 +11,7 @@ bool DragDropEventTarget::onEvent(std::uint32_t id, UIA::EventData* data)
     switch (id) {
     case kEventDragDropRequest:
         // Only the drag-and-drop manager sends this id, with its request record.
-        return dispatchRequest(reinterpret_cast<UIA::DragDropRequestEventData*>(data));
+        return dispatchRequest(static_cast<UIA::DragDropRequestEventData*>(data));
     case kEventDragDropReceive:
         if (m_pAcceptingHandler)
             return m_pAcceptingHandler->receive && m_pAcceptingHandler->receive(data);

@@ -5,6 +5,7 @@
 #include "uia/ApplicationLink.h"
 #include "uia/CocoaMenu.h"
 #include "uia/DisplayManager.h"
+#include "uia/IDragDropDelegate.h"
 #include "uia/EventIds.h"
 #include "uia/ImplApplication.h"
 #include "uia/Window.h"
@@ -52,6 +53,7 @@ private:
 Application::Application()
     : m_pImpl(std::make_unique<DETAIL::ImplApplication>(*this)), m_pLink(std::make_unique<Link>(*this))
 {
+    setDragDropDelegate(makeWindowingDragDropDelegate());
 }
 
 Application::~Application()

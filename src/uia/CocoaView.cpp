@@ -270,6 +270,7 @@ objc::Class View::viewClass()
             addTypedMethod(factory, "windowDidResignKey:", &viewDidResignKey);
             addTypedMethod(factory, "windowWillResize:toSize:", &viewWindowWillResize);
             addInputMethods(factory);
+            addDragMethods(factory);
             factory.doRegister();
         }
     } s_build;

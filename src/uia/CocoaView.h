@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/appkit/PasteboardDraggingItem.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/objc/Types.h"
+#include "uia/DragDropSupport.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Qor::UIA::COCOA {
 
@@ -30,6 +33,11 @@ public:
     static void detachImpl(platform::objc::id view);
     static WindowImplBase* impl(platform::objc::id view);
     static bool getDragViewData(DragViewData*& data);
+    /// Begins a drag of the items out of the record's view, as the record's mouse event,
+    /// allowing `effects` (drop-effect bits), under the image (null: a small outline). False
+    /// when the platform begins no drag.
+    static bool beginDrag(DragViewData& record, const std::vector<platform::appkit::PasteboardDraggingItem>& items,
+                          std::uint32_t effects, const DragDropSupport::DragImage* image);
 
     /// For tests: a failing view creation.
     static void failNextCreationForTests();

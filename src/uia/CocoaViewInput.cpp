@@ -10,6 +10,7 @@
 #include "platform/objc/NSObject.h"
 #include "uia/CocoaMethods.h"
 #include "uia/CocoaWindowImpl.h"
+#include "uia/DragDropManager.h"
 #include "uia/EventIds.h"
 #include "uia/InputState.h"
 #include "uia/Keys.h"
@@ -182,9 +183,9 @@ void mouseDragged(id self, SEL cmd, id event) { motion(self, cmd, event, kEventM
 void crossing(id self, id event, std::uint32_t id)
 {
     WindowImplBase* impl = View::impl(self);
-    if (!impl)
+    // A drag started here passes over the window without entering or leaving it.
+    if (!impl || DragDropManager::isDragInProgress())
         return;
-    // No drag-and-drop manager runs in this program, so no drag is ever in progress here.
     const EventRecord& e = Event::record(event);
     MouseEventData data;
     data.pos = positionOf(self, e);

@@ -27,5 +27,7 @@ void forgetDragView(platform::objc::id view);
 
 /// Adds the mouse, key and text-input-client methods to the view class being built.
 void addInputMethods(GP::OBJC::ClassFactory& factory);
+/// Adds the drag destination and drag source methods (CocoaViewDrag.cpp).
+void addDragMethods(GP::OBJC::ClassFactory& factory);
 
 } // namespace Qor::UIA::COCOA

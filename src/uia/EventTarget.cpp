@@ -1,8 +1,14 @@
 #include "uia/EventTarget.h"
 
+#include "uia/DragDropManager.h"
 #include "uia/EventTimerManager.h"
 
 namespace Qor::UIA {
+
+EventTarget::~EventTarget()
+{
+    DragDropManager::forgetTarget(this);
+}
 
 bool EventTarget::sendEvent(std::uint32_t id, EventData* data)
 {

@@ -10,7 +10,8 @@ namespace Qor::UIA {
 /// base class's onEvent, which ends here with false.
 class EventTarget {
 public:
-    virtual ~EventTarget() {}
+    /// Leaves the drag-and-drop manager, which may still name it.
+    virtual ~EventTarget();
 
     /// Delivery entry: returns whether the event was handled.
     virtual bool sendEvent(std::uint32_t id, EventData* data);

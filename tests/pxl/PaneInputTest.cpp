@@ -218,6 +218,26 @@ TEST_F(PaneInput, AWidgetRemovedByItsOwnReleaseGetsNoClick)
     EXPECT_EQ(scene.input->back(), "b 100002 10,10") << "the pane goes on working";
 }
 
+TEST_F(PaneInput, APressedWidgetRemovedByItsReleaseOverAnotherWidgetGetsNoMore)
+{
+    // Only the pane's pressed widget refers to it while the pointer is over b.
+    Scene scene(*style);
+    std::weak_ptr<TestWidget> gone = scene.a;
+    scene.a->onMouseHook = [&scene](TestWidget& w, std::uint32_t id) {
+        if (id == eWidgetButtonUp + 1) {
+            const auto& siblings = scene.root->getChildren();
+            scene.root->eraseChild(std::find(siblings.begin(), siblings.end(), w.shared_from_this()));
+        }
+    };
+    scene.a.reset();
+    scene.run({'p', 20, 20});
+    scene.run({'p', 110, 20, 2});
+    scene.run({'r', 110, 20});
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(*scene.input, (Strings{"a 100002 10,10", "a 100003 100,10", "a 100008 100,10"}));
+    EXPECT_EQ(scene.pane.getPressedWidget(), nullptr);
+}
+
 TEST_F(PaneInput, TimersCountTicksFireOnceAndSurviveRemoval)
 {
     Scene scene(*style);

@@ -2,6 +2,8 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/View.h"
+#include "platform/appkit/Window.h"
 #include "platform/coregraphics/CursorPosition.h"
 
 namespace platform::appkit {
@@ -164,6 +166,75 @@ bool HeadlessBackend::openMenu(const std::vector<std::string>& titles)
 bool HeadlessBackend::clickMenu(const std::vector<std::string>& titles)
 {
     return Menu::clickPath(Application::mainMenu(), titles, true);
+}
+
+namespace {
+
+// The view under the point, or one above it, that takes a type the pasteboard has.
+objc::id dragDestinationAt(objc::id window, foundation::NSPoint locationInWindow, const Pasteboard& pasteboard)
+{
+    for (objc::id view = View::hitTest(Window::contentView(window), locationInWindow); view;
+         view = View::superview(view)) {
+        const auto& types = View::registeredDraggedTypes(view);
+        if (!types.empty() && pasteboard.canReadItemWithDataConformingToTypes(types))
+            return view;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+foundation::NSUInteger HeadlessBackend::dragTo(foundation::NSInteger window, foundation::NSPoint point,
+                                               std::shared_ptr<Pasteboard> pasteboard, foundation::NSUInteger mask)
+{
+    static const objc::SEL s_entered = objc::selector("draggingEntered:");
+    static const objc::SEL s_updated = objc::selector("draggingUpdated:");
+    if (!pasteboard) {
+        pasteboard = DraggingSession::pasteboard();
+        mask = DraggingSession::sourceOperationMask();
+    }
+    const tWindow* shown = this->window(window);
+    objc::id target = nullptr;
+    if (shown && shown->object && pasteboard) {
+        m_dragInfo.draggingLocation = {point.x, shown->contentRect.size.height - point.y};
+        m_dragInfo.draggingPasteboard = pasteboard;
+        m_dragInfo.draggingSourceOperationMask = mask;
+        target = dragDestinationAt(shown->object, m_dragInfo.draggingLocation, *pasteboard);
+    }
+    if (m_dragView && m_dragView.get() != target)
+        exitDrag();
+    m_dragAnswer = DragOperation::None;
+    if (!target)
+        return m_dragAnswer;
+    const objc::SEL sel = m_dragView ? s_updated : s_entered;
+    m_dragView = objc::StrongRef::retained(target);
+    if (objc::respondsTo(target, sel))
+        m_dragAnswer = objc::send<foundation::NSUInteger>(target, sel, &m_dragInfo);
+    return m_dragAnswer;
+}
+
+bool HeadlessBackend::dropDrag()
+{
+    static const objc::SEL s_perform = objc::selector("performDragOperation:");
+    if (!m_dragView)
+        return false;
+    if (m_dragAnswer == DragOperation::None) {
+        exitDrag();
+        return false;
+    }
+    const objc::StrongRef view = std::move(m_dragView);
+    m_dragView = {};
+    return objc::respondsTo(view.get(), s_perform) && objc::send<bool>(view.get(), s_perform, &m_dragInfo);
+}
+
+void HeadlessBackend::exitDrag()
+{
+    static const objc::SEL s_exited = objc::selector("draggingExited:");
+    const objc::StrongRef view = std::move(m_dragView);
+    m_dragView = {};
+    m_dragAnswer = DragOperation::None;
+    if (view && objc::respondsTo(view.get(), s_exited))
+        objc::send<void>(view.get(), s_exited, &m_dragInfo);
 }
 
 } // namespace platform::appkit

@@ -2,6 +2,8 @@
 
 #include "platform/appkit/DisplayBackend.h"
 #include "platform/appkit/Dispatcher.h"
+#include "platform/appkit/DraggingSession.h"
+#include "platform/objc/NSObject.h"
 
 #include <map>
 #include <optional>
@@ -72,6 +74,19 @@ public:
     /// The user drags the window's edge: the content takes this size, its top edge staying.
     void resizeContent(foundation::NSInteger window, foundation::NSSize size);
 
+    // --- Drag and drop: the destination side (the source side is DraggingSession::end)
+    /// The drag moves over a content point of the window: the first view there (or above it)
+    /// registered for a type the pasteboard has is sent draggingEntered: (the view left,
+    /// draggingExited:) or draggingUpdated:. Without a pasteboard, the running drag's with its
+    /// source's operation mask. Answers the operation the view answered (None over no view).
+    foundation::NSUInteger dragTo(foundation::NSInteger window, foundation::NSPoint point,
+                                  std::shared_ptr<Pasteboard> pasteboard = {}, foundation::NSUInteger mask = 0);
+    /// The drag is let go: performDragOperation: when the view last answered an operation,
+    /// else draggingExited:. Answers the view's answer to the drop.
+    bool dropDrag();
+    /// The drag leaves the window or is cancelled: draggingExited: to the view it is over.
+    void exitDrag();
+
     // --- Menus (shown by the stand-in, not the display)
     /// Opens the main menu's menus along the titles; answers whether the path exists.
     bool openMenu(const std::vector<std::string>& titles);
@@ -87,6 +102,9 @@ private:
     foundation::NSInteger m_pointerWindow = 0;
     foundation::NSPoint m_pointer;
     unsigned m_modifiers = 0;
+    objc::StrongRef m_dragView;
+    DraggingInfo m_dragInfo;
+    foundation::NSUInteger m_dragAnswer = 0;
 };
 
 } // namespace platform::appkit
