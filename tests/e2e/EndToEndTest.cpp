@@ -1,0 +1,320 @@
+// The updater as a person uses it, one scenario per test, each with its own X server.
+#include "UpdaterSession.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <thread>
+
+#include <X11/keysym.h>
+
+namespace e2e {
+namespace {
+
+using namespace Probe;
+
+constexpr auto kStart = 30s;    // to the first page, on a loaded machine
+constexpr auto kSwitch = 30s;   // UPDATE to the writing page (a 2.5 s wait and a search)
+constexpr auto kUpdate = 120s;  // the writing page to its end
+constexpr auto kExit = 60s;
+const std::string kQuestion = "VESSA FIRMWARE UPDATER";
+
+// The summary a keyboard gives after a whole update.
+void expectUpdated(const UpdaterSession& session)
+{
+    const auto summary = session.simSummary();
+    EXPECT_EQ(summary.count("mode"), 1u) << session.standardError();
+    EXPECT_EQ(summary.at("mode"), "normal");
+    EXPECT_EQ(summary.at("blocks"), "590");
+    EXPECT_EQ(summary.at("image"), "complete");
+    EXPECT_EQ(summary.at("manifested"), "yes");
+    EXPECT_EQ(summary.at("back-in-normal-mode"), "yes");
+    EXPECT_EQ(summary.at("release"), "0x0041");
+}
+
+// The summary of a keyboard that was never written.
+void expectUntouched(const UpdaterSession& session, const std::string& mode = "normal")
+{
+    const auto summary = session.simSummary();
+    ASSERT_EQ(summary.count("mode"), 1u) << session.standardError();
+    EXPECT_EQ(summary.at("mode"), mode);
+    EXPECT_EQ(summary.at("blocks"), "0");
+    EXPECT_EQ(summary.at("image"), "none");
+}
+
+#define ASSERT_LOOK(session, look, bound)                                                                  \
+    do {                                                                                                   \
+        PageLook seen_ = PageLook::Unknown;                                                                \
+        ASSERT_TRUE((session).waitForLook(look, bound, &seen_))                                            \
+            << "waited for " << toString(look) << ", saw " << toString(seen_) << "\n"                      \
+            << (session).standardError();                                                                  \
+    } while (false)
+
+#define ASSERT_STARTED(session)                                                                            \
+    do {                                                                                                   \
+        ASSERT_TRUE((session).start());                                                                    \
+        ASSERT_NE((session).waitForWindow(kStart), 0u) << (session).standardError();                       \
+    } while (false)
+
+TEST(EndToEnd, TheNormalUpdateEndsOnItsSuccessPageAndFinishQuits)
+{
+    UpdaterSession session("normal-update", {});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
+    EXPECT_TRUE(session.screenshot("update-available"));
+    session.click(rightButtonX, slotY);
+    ASSERT_LOOK(session, PageLook::Updating, kSwitch);
+    EXPECT_TRUE(session.screenshot("updating"));
+    ASSERT_LOOK(session, PageLook::Success, kUpdate);
+    EXPECT_TRUE(session.screenshot("updated"));
+    session.click(rightButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    expectUpdated(session);
+}
+
+// Before an update every way of quitting ends the program at once, without a question.
+enum class QuitWay { QuitButton, ControlQ, CloseRequest, Terminate };
+
+class QuitBeforeAnUpdate : public ::testing::TestWithParam<QuitWay> {};
+
+TEST_P(QuitBeforeAnUpdate, EndsAtOnceAndLeavesTheKeyboardAlone)
+{
+    UpdaterSession session("quit-before", {});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
+    switch (GetParam()) {
+    case QuitWay::QuitButton:
+        session.click(leftButtonX, slotY);
+        break;
+    case QuitWay::ControlQ:
+        // The window is never made key, so the keys go where the pointer is (the server's
+        // default focus): the user clicks into the window first.
+        session.click(windowX, windowY);
+        session.pressKey(XK_q, true);
+        break;
+    case QuitWay::CloseRequest:
+        ASSERT_TRUE(session.requestClose());
+        break;
+    case QuitWay::Terminate:
+        session.signal(SIGTERM);
+        break;
+    }
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    EXPECT_EQ(session.countWindows(kQuestion), 0);
+    expectUntouched(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitBeforeAnUpdate,
+                         ::testing::Values(QuitWay::QuitButton, QuitWay::ControlQ, QuitWay::CloseRequest,
+                                           QuitWay::Terminate),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case QuitWay::QuitButton:
+                                 return "QuitButton";
+                             case QuitWay::ControlQ:
+                                 return "ControlQ";
+                             case QuitWay::CloseRequest:
+                                 return "CloseRequest";
+                             case QuitWay::Terminate:
+                                 return "Terminate";
+                             }
+                             return "";
+                         });
+
+// A slow download (20 ms a block, about 12 s) so that the question lands in its middle.
+class QuitDuringAnUpdate : public ::testing::Test {
+protected:
+    UpdaterSession session{"quit-during", {{"QOR_SIM_BLOCK_MS", "20"}}};
+
+    // Starts the update and asks to quit on the writing page: the question's window.
+    unsigned long askToQuitWhileWriting()
+    {
+        if (!session.start() || !session.waitForWindow(kStart) ||
+            !session.waitForLook(PageLook::UpdateAvailable, kStart))
+            return 0;
+        session.click(rightButtonX, slotY);
+        if (!session.waitForLook(PageLook::Updating, kSwitch))
+            return 0;
+        session.pressKey(XK_q, true);
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        unsigned long question = 0;
+        while (!(question = session.findWindow(kQuestion)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(25ms);
+        return question;
+    }
+};
+
+// Left out until the program asks its quit question in a window: under X11 it is written on
+// standard error and takes its default answer (No), so no question window ever appears.
+TEST_F(QuitDuringAnUpdate, DISABLED_YesEndsTheProgramOnlyOnceTheKeyboardIsWrittenAndBack)
+{
+    const unsigned long question = askToQuitWhileWriting();
+    ASSERT_NE(question, 0u) << session.standardError();
+    EXPECT_EQ(session.simSummary().count("mode"), 0u) << "the keyboard summary comes only at exit";
+    // Yes is the rightmost button of the question, 20 from its right edge and 16 from its
+    // bottom, at least 84 wide.
+    int width = 0, height = 0;
+    ASSERT_TRUE(session.windowSize(question, width, height));
+    session.clickIn(question, width - 20 - 42, height - 16 - 10);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    expectUpdated(session);
+}
+
+TEST_F(QuitDuringAnUpdate, DISABLED_NoKeepsTheUpdateGoingToItsSuccessPage)
+{
+    const unsigned long question = askToQuitWhileWriting();
+    ASSERT_NE(question, 0u) << session.standardError();
+    session.pressKey(XK_Return); // the default answer is No
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (session.findWindow(kQuestion) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(25ms);
+    ASSERT_EQ(session.findWindow(kQuestion), 0u) << "the question stays";
+    EXPECT_TRUE(session.running());
+    ASSERT_LOOK(session, PageLook::Success, kUpdate);
+    session.click(rightButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    expectUpdated(session);
+}
+
+TEST(EndToEnd, ABlockErrorEndsOnTheFailurePageWithTheOldFirmware)
+{
+    UpdaterSession session("block-error", {{"QOR_SIM_FAULT", "block-error"}});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
+    session.click(rightButtonX, slotY);
+    ASSERT_LOOK(session, PageLook::Failed, kSwitch + kUpdate);
+    EXPECT_TRUE(session.screenshot("failed"));
+    session.click(rightButtonX, slotY); // QUIT, alone at the right
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    const auto summary = session.simSummary();
+    ASSERT_EQ(summary.count("image"), 1u) << session.standardError();
+    EXPECT_EQ(summary.at("image"), "partial");
+    EXPECT_EQ(summary.at("manifested"), "no");
+    EXPECT_EQ(summary.at("mode"), "normal");
+    EXPECT_EQ(summary.at("release"), "0x0040");
+}
+
+TEST(EndToEnd, ASlowSwitchShowsRetryAndRetryUpdates)
+{
+    UpdaterSession session("slow-detach", {{"QOR_SIM_FAULT", "slow-detach"}});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
+    session.click(rightButtonX, slotY);
+    ASSERT_LOOK(session, PageLook::NoUpdateMode, kSwitch);
+    EXPECT_TRUE(session.screenshot("no-update-mode"));
+    // A RETRY before the keyboard has switched finds nothing and stays: try again, a few times.
+    bool writing = false;
+    for (int attempt = 0; attempt < 5 && !writing; ++attempt) {
+        session.click(rightButtonX, slotY);
+        writing = session.waitForLook(PageLook::Updating, 10s);
+    }
+    ASSERT_TRUE(writing) << session.standardError();
+    ASSERT_LOOK(session, PageLook::Success, kUpdate);
+    session.click(rightButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    expectUpdated(session);
+}
+
+// A keyboard left in update mode (an earlier update cut short) is offered the update, with no
+// installed version to show, and the update brings it back.
+TEST(EndToEnd, AKeyboardAlreadyInUpdateModeIsOfferedTheUpdateAndComesBack)
+{
+    UpdaterSession session("dfu-mode", {{"QOR_SIM_MODE", "dfu"}});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
+    EXPECT_TRUE(session.screenshot("update-available"));
+    session.click(rightButtonX, slotY);
+    ASSERT_LOOK(session, PageLook::Updating, kSwitch);
+    ASSERT_LOOK(session, PageLook::Success, kUpdate);
+    session.click(rightButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    expectUpdated(session);
+}
+
+TEST(EndToEnd, AKeyboardPluggedInLaterIsFoundByRescan)
+{
+    UpdaterSession session("plug-in-later", {{"QOR_SIM_PLUG_IN", "1500"}});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::NoKeyboard, kStart);
+    EXPECT_TRUE(session.screenshot("no-keyboard"));
+    bool found = false;
+    for (int attempt = 0; attempt < 10 && !found; ++attempt) {
+        session.click(rightButtonX, slotY);
+        found = session.waitForLook(PageLook::UpdateAvailable, 3s);
+    }
+    ASSERT_TRUE(found) << session.standardError();
+    session.click(leftButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    expectUntouched(session);
+}
+
+TEST(EndToEnd, NoKeyboardStaysOnTheConnectPage)
+{
+    UpdaterSession session("no-keyboard", {{"QOR_SIM_PLUG_IN", "never"}});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::NoKeyboard, kStart);
+    session.click(rightButtonX, slotY); // RESCAN
+    // Still the same page a while later (the search answers within this bound).
+    EXPECT_FALSE(session.waitForLook(PageLook::UpdateAvailable, 3s));
+    EXPECT_EQ(session.lookNow(), PageLook::NoKeyboard);
+    session.click(leftButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    EXPECT_EQ(session.simSummary().at("mode"), "none");
+}
+
+// The other models show their own picture; the rest of the page is the same.
+class OtherModels : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OtherModels, ShowTheirOwnPicture)
+{
+    auto picture = [](const std::string& model) {
+        UpdaterSession session("model-" + model, {{"QOR_SIM_MODEL", model}});
+        std::vector<std::uint32_t> pixels;
+        if (session.start() && session.waitForWindow(kStart) && session.waitForLook(PageLook::UpdateAvailable, kStart))
+            pixels = session.pixels(pictureLeft, pictureTop, pictureWidth, pictureHeight);
+        session.screenshot("update-available");
+        session.click(leftButtonX, slotY);
+        EXPECT_EQ(session.waitForExit(kExit), 0) << model << "\n" << session.standardError();
+        return pixels;
+    };
+    const std::vector<std::uint32_t> model49 = picture("49");
+    const std::vector<std::uint32_t> other = picture(GetParam());
+    ASSERT_FALSE(model49.empty());
+    ASSERT_EQ(other.size(), model49.size());
+    EXPECT_NE(other, model49);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, OtherModels, ::testing::Values("25", "61"),
+                         [](const auto& info) { return std::string("Model").append(info.param); });
+
+TEST(EndToEnd, ASecondInstanceSaysSoAndLeavesTheFirstAlone)
+{
+    UpdaterSession session("second-instance", {});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
+    std::string error;
+    EXPECT_EQ(session.runAnother(error), 0);
+    EXPECT_NE(error.find("another instance is already running for this user"), std::string::npos) << error;
+    EXPECT_EQ(session.countWindows("Vessa Firmware Updater"), 1);
+    EXPECT_TRUE(session.running());
+    session.click(leftButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+}
+
+TEST(EndToEnd, AboutOpensOverThePageAndAClickClosesIt)
+{
+    UpdaterSession session("about", {});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
+    session.click(aboutButtonX, aboutButtonY);
+    ASSERT_LOOK(session, PageLook::About, 10s);
+    EXPECT_TRUE(session.screenshot("about"));
+    session.click(windowX, windowY);
+    ASSERT_LOOK(session, PageLook::UpdateAvailable, 10s);
+    session.click(leftButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,44 @@
+#pragma once
+
+// What page the updater shows, read from its window's pixels at points the skin fixes: the
+// tint of the information card, the two button slots, the icon and the wash over the keyboard
+// picture. Pages that look alike (no newer firmware, and updated) share a look.
+
+#include <cstdint>
+#include <string>
+
+namespace Qor::UIA {
+class Picture;
+}
+
+namespace e2e {
+
+enum class PageLook {
+    Unknown,
+    NoKeyboard,     ///< connect and RESCAN: information card, two buttons, the picture washed out
+    UpdateAvailable, ///< information card, QUIT and UPDATE
+    Updating,       ///< information card, no button, the wheel
+    NoUpdateMode,   ///< error card, QUIT and RETRY
+    Success,        ///< success card, one button at the right (no newer firmware, or updated)
+    Failed,         ///< error card, QUIT at the right
+    About,          ///< the about card over a veil
+};
+
+std::string toString(PageLook look);
+
+/// Where the skin puts things, in the window's content (627 x 335).
+namespace Probe {
+inline constexpr int cardX = 600, cardY = 236;        ///< inside the information card, right of the text
+inline constexpr int iconX = 40, iconY = 236;         ///< the icon's ring, left of its mark
+inline constexpr int rightSlotX = 510, slotY = 310;   ///< inside the right button, left of its text
+inline constexpr int leftSlotX = 388;                 ///< inside the left button
+inline constexpr int rightButtonX = 555, leftButtonX = 433; ///< the buttons' centres
+inline constexpr int aboutButtonX = 587, aboutButtonY = 24;
+inline constexpr int windowX = 20, windowY = 150;     ///< plain window background
+inline constexpr int pictureLeft = 300, pictureTop = 48, pictureWidth = 327, pictureHeight = 140;
+} // namespace Probe
+
+/// The look of a grab of the whole window.
+PageLook lookOf(const Qor::UIA::Picture& window);
+
+} // namespace e2e
