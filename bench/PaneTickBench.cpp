@@ -81,11 +81,11 @@ public:
 
         auto header = add(*root, {0, 0}, {627, 60}, 0xFF30343Cu);
         for (int i = 0; i < 3; ++i)
-            add(*header, {20 + i * 200, 20}, {180, 20}, 0xFF30343Cu)->text = "Vessa keyboard " + std::to_string(i);
+            add(*header, {20 + i * 200, 20}, {180, 20}, 0xFF30343Cu)->text = std::string("Vessa keyboard ").append(std::to_string(i));
         auto body = add(*root, {0, 60}, {627, 235}, 0xFFFAFAFAu);
         auto list = add(*body, {0, 0}, {200, 235}, 0xFFEEEEF2u);
         for (int i = 0; i < 10; ++i)
-            add(*list, {10, 5 + i * 23}, {180, 20}, 0xFFFFFFFFu)->text = "Step " + std::to_string(i + 1);
+            add(*list, {10, 5 + i * 23}, {180, 20}, 0xFFFFFFFFu)->text = std::string("Step ").append(std::to_string(i + 1));
         auto grid = add(*body, {210, 0}, {417, 235}, 0xFFFAFAFAu);
         for (int i = 0; i < 15; ++i)
             add(*grid, {10 + (i % 5) * 70, 10 + (i / 5) * 70}, {64, 64}, 0xFFD0D8E0u)->picture = true;
@@ -104,7 +104,7 @@ public:
     {
         auto w = std::make_shared<BenchWidget>();
         w->fill = fill;
-        parent.insertChildWidget(w, "w" + std::to_string(++count));
+        parent.insertChildWidget(w, std::string("w").append(std::to_string(++count)));
         w->setSize(size);
         w->setPos(pos);
         return w;

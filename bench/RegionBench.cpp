@@ -22,9 +22,9 @@ using Qor::GP::Region;
 [[maybe_unused]] const bool s_pairs = [] {
     for (const char* op : {"RegionUnion", "RegionIntersection"})
         for (int n = 10; n <= 10000; n *= 10) {
-            const std::string size = "/" + std::to_string(n);
+            const std::string size = std::string("/").append(std::to_string(n));
             QorBench::addPeerPair(op + std::string("/qor") + size, op + std::string("/pixman") + size, 2.0,
-                                  "two grids of about " + std::to_string(n) + " rectangles");
+                                  std::string("two grids of about ").append(std::to_string(n)).append(" rectangles"));
         }
     return true;
 }();
