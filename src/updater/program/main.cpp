@@ -7,6 +7,7 @@
 #include "uia/CLI.h"
 #include "updater/CocoaAppDelegate.h"
 #include "updater/CommandLineCopy.h"
+#include "updater/StandardErrorMessageSink.h"
 #include "updater/VessaUpdaterAppModule.h"
 
 namespace Qor {
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     appkit::Application::blockTerminationSignals();
     // Without a display: one line on standard error and status 1.
     appkit::x11::requireDisplayBackend("VessaUpdater");
+    // A broken or missing skin says why on standard error instead of looking wrong in silence.
+    Qor::StandardErrorMessageSink::install();
 
     int result = -1;
     {
