@@ -85,8 +85,15 @@ void finishTermination()
 {
     state().bTerminationFinished = true;
     tellDelegate("applicationWillTerminate:");
-    if (process().bExitsOnTerminate)
+    if (process().bExitsOnTerminate) {
+        // exit() frees this thread's pool stack before the static objects die: empty the pools
+        // and close the run loop's own while that stack is still there.
+        objc::AutoreleasePool::drainAll();
+        auto& pools = process().pools;
+        while (!pools.empty())
+            pools.pop_back();
         std::exit(process().nExitStatus);
+    }
     tApplicationState& s = state();
     s.bTerminated = true;
     s.bRunning = false;

@@ -275,4 +275,18 @@ AutoreleasePool::~AutoreleasePool()
     pools.pop_back();
 }
 
+void AutoreleasePool::drainAll()
+{
+    auto& pools = poolStack();
+    // By index: a dealloc may open a pool of its own and move the stack.
+    for (std::size_t i = pools.size(); i-- > 0;) {
+        while (i < pools.size() && !pools[i].empty()) {
+            std::vector<id> objects;
+            objects.swap(pools[i]);
+            for (id object : objects)
+                release(object);
+        }
+    }
+}
+
 } // namespace platform::objc

@@ -57,6 +57,11 @@ public:
     ~AutoreleasePool();
     AutoreleasePool(const AutoreleasePool&) = delete;
     AutoreleasePool& operator=(const AutoreleasePool&) = delete;
+
+    /// Releases what every open pool of this thread holds, innermost first; the pools stay
+    /// open. For a process about to exit from inside its pools: exit ends the thread's storage
+    /// before the static objects, so nothing may be left for them to release.
+    static void drainAll();
 };
 
 } // namespace platform::objc
