@@ -2,12 +2,16 @@
 // application's run loop.
 #include "gp/CurrentBundle.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/TextPainter.h"
 #include "platform/appkit/x11/DisplayStartup.h"
 #include "platform/objc/NSObject.h"
+#include "uia/BackingStoreTextPainter.h"
 #include "uia/CLI.h"
 #include "updater/CocoaAppDelegate.h"
 #include "updater/CommandLineCopy.h"
 #include "updater/VessaUpdaterAppModule.h"
+
+#include <memory>
 
 namespace Qor {
 /// The process's module; being the first one made, it is the current module.
@@ -29,6 +33,9 @@ int main(int argc, char** argv)
     appkit::Application::blockTerminationSignals();
     // Without a display: one line on standard error and status 1.
     appkit::x11::requireDisplayBackend("VessaUpdater");
+    // The display backend draws its own questions and menu strip; without a painter it has
+    // no text, and a question falls back to standard error with its default answer.
+    appkit::setTextPainter(std::make_unique<Qor::UIA::BackingStoreTextPainter>());
 
     int result = -1;
     {
