@@ -325,10 +325,14 @@ void WindowImplBase::show(bool visible)
 {
     if (!m_pWindow)
         return;
-    if (visible)
+    if (!visible)
+        AppKitWindow::orderOut(m_pWindow);
+    else if (objc::isKindOf(m_pWindow, overlayPanelClass()))
+        // An overlay floats over its parent and must not take the keyboard from it.
         AppKitWindow::orderFront(m_pWindow);
     else
-        AppKitWindow::orderOut(m_pWindow);
+        // A shown window takes the keyboard and, if it can, the menu, as a user expects.
+        AppKitWindow::makeKeyAndOrderFront(m_pWindow);
 }
 
 void WindowImplBase::activate()

@@ -145,8 +145,8 @@ protected:
     }
 };
 
-// Left out until the program asks its quit question in a window: under X11 it is written on
-// standard error and takes its default answer (No), so no question window ever appears.
+// Left out: after Yes the program exits 0 with the keyboard still away from normal mode (the
+// summary says mode away, not back in normal mode); the quit does not wait for the writing.
 TEST_F(QuitDuringAnUpdate, DISABLED_YesEndsTheProgramOnlyOnceTheKeyboardIsWrittenAndBack)
 {
     const unsigned long question = askToQuitWhileWriting();
@@ -161,7 +161,7 @@ TEST_F(QuitDuringAnUpdate, DISABLED_YesEndsTheProgramOnlyOnceTheKeyboardIsWritte
     expectUpdated(session);
 }
 
-TEST_F(QuitDuringAnUpdate, DISABLED_NoKeepsTheUpdateGoingToItsSuccessPage)
+TEST_F(QuitDuringAnUpdate, NoKeepsTheUpdateGoingToItsSuccessPage)
 {
     const unsigned long question = askToQuitWhileWriting();
     ASSERT_NE(question, 0u) << session.standardError();

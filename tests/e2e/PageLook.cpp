@@ -14,6 +14,7 @@ struct tRgb {
 
 tRgb at(const Qor::UIA::Picture& p, int x, int y)
 {
+    y += contentTop(p.getHeight());
     if (x < 0 || y < 0 || x >= p.getWidth() || y >= p.getHeight())
         return {-1, -1, -1};
     const std::uint32_t v = p.getData()[std::size_t(y) * std::size_t(p.getWidth()) + std::size_t(x)];

@@ -36,7 +36,11 @@ inline constexpr int rightButtonX = 555, leftButtonX = 433; ///< the buttons' ce
 inline constexpr int aboutButtonX = 587, aboutButtonY = 24;
 inline constexpr int windowX = 20, windowY = 150;     ///< plain window background
 inline constexpr int pictureLeft = 300, pictureTop = 48, pictureWidth = 327, pictureHeight = 140;
+inline constexpr int contentHeight = 335;
 } // namespace Probe
+
+/// Where the content starts in a window this high: below the menu strip the main window carries.
+inline int contentTop(int windowHeight) { return windowHeight > Probe::contentHeight ? windowHeight - Probe::contentHeight : 0; }
 
 /// The look of a grab of the whole window.
 PageLook lookOf(const Qor::UIA::Picture& window);

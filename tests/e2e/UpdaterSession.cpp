@@ -277,6 +277,9 @@ std::vector<std::uint32_t> UpdaterSession::pixels(int x, int y, int width, int h
     if (!m_window || !m_display || !qor_tools::XWindowGrab::grab(m_display, m_window, picture, error) ||
         x + width > picture.getWidth() || y + height > picture.getHeight())
         return out;
+    y += contentTop(picture.getHeight());
+    if (y + height > picture.getHeight())
+        return out;
     for (int row = y; row < y + height; ++row)
         for (int col = x; col < x + width; ++col)
             out.push_back(picture.getData()[std::size_t(row) * std::size_t(picture.getWidth()) + std::size_t(col)] &
@@ -317,7 +320,9 @@ void UpdaterSession::clickIn(unsigned long window, int x, int y)
 
 void UpdaterSession::click(int x, int y)
 {
-    clickIn(m_window, x, y);
+    int width = 0, height = 0;
+    windowSize(m_window, width, height);
+    clickIn(m_window, x, y + contentTop(height));
 }
 
 void UpdaterSession::pressKey(unsigned long keysym, bool control)

@@ -244,8 +244,37 @@ TEST_F(WindowTest, ShowSendsWillShowOnlyForAHiddenWindow)
     window->show(true);
     window->show(true);
     window->show(false);
-    EXPECT_EQ(windowEvents(), std::vector<std::uint32_t>{kEventWindowWillShow});
+    // Showing also makes it key and main.
+    EXPECT_EQ(windowEvents(),
+              (std::vector<std::uint32_t>{kEventWindowWillShow, kEventWindowBecameKey, kEventWindowBecameMain}));
     window->destroy();
+}
+
+TEST_F(WindowTest, ShownWindowsTakeKeyAndMainButOverlaysLeaveThem)
+{
+    struct tCase {
+        COCOA::WindowImplBase::eWindowClass cls;
+        bool key;
+        bool main;
+    };
+    const tCase cases[] = {
+        {COCOA::WindowImplBase::eWindowWithView, true, true},
+        {COCOA::WindowImplBase::ePanel, true, true},
+        {COCOA::WindowImplBase::eOverlayPanel, false, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "class " << c.cls);
+        Qor::UIA::Window window;
+        COCOA::WindowImpl impl(window);
+        ASSERT_TRUE(impl.createWindowAndAttach(WindowBase::CreateData{}, c.cls));
+        impl.show(true);
+        pump();
+        EXPECT_TRUE(AppKitWindow::isVisible(impl.getNSWindow()));
+        EXPECT_EQ(AppKitWindow::isKeyWindow(impl.getNSWindow()), c.key);
+        EXPECT_EQ(AppKitWindow::isMainWindow(impl.getNSWindow()), c.main);
+        impl.destroy();
+        pump();
+    }
 }
 
 TEST_F(WindowTest, CreateDataTitleGrowsAndNeverShrinks)

@@ -2,13 +2,17 @@
 // application's run loop.
 #include "gp/CurrentBundle.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/TextPainter.h"
 #include "platform/appkit/x11/DisplayStartup.h"
 #include "platform/objc/NSObject.h"
+#include "uia/BackingStoreTextPainter.h"
 #include "uia/CLI.h"
 #include "updater/CocoaAppDelegate.h"
 #include "updater/CommandLineCopy.h"
 #include "updater/StandardErrorMessageSink.h"
 #include "updater/VessaUpdaterAppModule.h"
+
+#include <memory>
 
 namespace Qor {
 /// The process's module; being the first one made, it is the current module.
@@ -32,6 +36,9 @@ int main(int argc, char** argv)
     appkit::x11::requireDisplayBackend("VessaUpdater");
     // A broken or missing skin says why on standard error instead of looking wrong in silence.
     Qor::StandardErrorMessageSink::install();
+    // The display backend draws its own questions and menu strip; without a painter it has
+    // no text, and a question falls back to standard error with its default answer.
+    appkit::setTextPainter(std::make_unique<Qor::UIA::BackingStoreTextPainter>());
 
     int result = -1;
     {
