@@ -43,7 +43,7 @@ UIA::WindowBase::CreateData mainWindowData(const std::string& title)
     data.setTitle(title.c_str());
     data.style = UIA::kWindowStyle::FixedSize;
     data.flags |= UIA::WindowBase::CreateData::kSizeGiven | kCreateFlagUnread;
-    data.rect = GP::Rect(0, 0, FirmwareUpdaterApp::kWindowWidth, FirmwareUpdaterApp::kWindowHeight);
+    data.rect = GP::Rect{0, 0, FirmwareUpdaterApp::kWindowWidth, FirmwareUpdaterApp::kWindowHeight};
     return data;
 }
 
