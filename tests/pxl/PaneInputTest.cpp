@@ -196,16 +196,22 @@ TEST_F(PaneInput, HoverInvalidatesOnlyWidgetsThatCanHover)
     EXPECT_EQ(scene.pane.getEnteredWidget(), nullptr);
 }
 
-TEST_F(PaneInput, AWidgetRemovedByItsOwnReleaseGetsNoClick)
+// Widget a takes itself out of the tree when its left button is released.
+void removeAOnItsOwnRelease(Scene& scene)
 {
-    Scene scene(*style);
-    std::weak_ptr<TestWidget> gone = scene.a;
     scene.a->onMouseHook = [&scene](TestWidget& w, std::uint32_t id) {
         if (id == eWidgetButtonUp + 1) {
             const auto& siblings = scene.root->getChildren();
             scene.root->eraseChild(std::find(siblings.begin(), siblings.end(), w.shared_from_this()));
         }
     };
+}
+
+TEST_F(PaneInput, AWidgetRemovedByItsOwnReleaseGetsNoClick)
+{
+    Scene scene(*style);
+    std::weak_ptr<TestWidget> gone = scene.a;
+    removeAOnItsOwnRelease(scene);
     scene.a.reset();
     scene.run({'p', 20, 20});
     scene.run({'p', 20, 20, 2});
@@ -223,12 +229,7 @@ TEST_F(PaneInput, APressedWidgetRemovedByItsReleaseOverAnotherWidgetGetsNoMore)
     // Only the pane's pressed widget refers to it while the pointer is over b.
     Scene scene(*style);
     std::weak_ptr<TestWidget> gone = scene.a;
-    scene.a->onMouseHook = [&scene](TestWidget& w, std::uint32_t id) {
-        if (id == eWidgetButtonUp + 1) {
-            const auto& siblings = scene.root->getChildren();
-            scene.root->eraseChild(std::find(siblings.begin(), siblings.end(), w.shared_from_this()));
-        }
-    };
+    removeAOnItsOwnRelease(scene);
     scene.a.reset();
     scene.run({'p', 20, 20});
     scene.run({'p', 110, 20, 2});
