@@ -9,6 +9,8 @@
 // the data phase at most 1.0 times dfu-util's; the whole road longer only by the waits the
 // keyboard's manifestation rules prescribe. Runs itself again under umockdev's preload library
 // when started without it.
+#include "PeerRatios.h"
+
 #include "hardware/DFUDevice.h"
 
 #include "platform/iokit/UsbBackend.h"
@@ -289,13 +291,7 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string(argv[1]) == "--engine-child")
         return engineChild();
     host();
-    // Repeated and interleaved unless the command line says otherwise (later flags win).
-    std::vector<char*> args{argv[0]};
-    char repetitions[] = "--benchmark_repetitions=9";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.end(), {repetitions, interleave, aggregates});
-    args.insert(args.end(), argv + 1, argv + argc);
+    std::vector<char*> args = QorBench::withPeerRunDefaults(argc, argv);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
