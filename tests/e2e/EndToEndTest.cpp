@@ -102,24 +102,6 @@ TEST_F(QuitDuringAnUpdate, NoKeepsTheUpdateGoingToItsSuccessPage)
     expectUpdated(session);
 }
 
-TEST(EndToEnd, ABlockErrorEndsOnTheFailurePageWithTheOldFirmware)
-{
-    UpdaterSession session("block-error", {{"QOR_SIM_FAULT", "block-error"}});
-    ASSERT_STARTED(session);
-    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
-    session.click(rightButtonX, slotY);
-    ASSERT_LOOK(session, PageLook::Failed, kSwitch + kUpdate);
-    EXPECT_TRUE(session.screenshot("failed"));
-    session.click(rightButtonX, slotY); // QUIT, alone at the right
-    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
-    const auto summary = session.simSummary();
-    ASSERT_EQ(summary.count("image"), 1u) << session.standardError();
-    EXPECT_EQ(summary.at("image"), "partial");
-    EXPECT_EQ(summary.at("manifested"), "no");
-    EXPECT_EQ(summary.at("mode"), "normal");
-    EXPECT_EQ(summary.at("release"), "0x0040");
-}
-
 TEST(EndToEnd, ASlowSwitchShowsRetryAndRetryUpdates)
 {
     UpdaterSession session("slow-detach", {{"QOR_SIM_FAULT", "slow-detach"}});

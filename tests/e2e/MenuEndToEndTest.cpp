@@ -43,8 +43,8 @@ TEST(EndToEnd, TheHelpLinksOpenTheKnowledgeBaseAndTheWebSite)
     ASSERT_TRUE(session.chooseMenuItem(knowledgeBaseItem, "help-menu"));
     EXPECT_EQ(waitForUrls(session, 1), std::vector<std::string>{"https://www.tarvil.example/knowledge/"});
     ASSERT_TRUE(session.chooseMenuItem(webSiteItem));
-    EXPECT_EQ(waitForUrls(session, 2),
-              (std::vector<std::string>{"https://www.tarvil.example/knowledge/", "https://www.tarvil.example/"}));
+    EXPECT_EQ(waitForUrls(session, 2), (std::vector<std::string>{"https://www.tarvil.example/knowledge/",
+                                                                 "https://www.tarvil.example/"}));
     // The program goes on, on its page.
     EXPECT_EQ(session.lookNow(), PageLook::UpdateAvailable);
     session.click(leftButtonX, slotY);
@@ -67,7 +67,8 @@ TEST_P(QuitAfterAnUpdate, EndsAtOnceWithTheKeyboardUpdated)
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitAfterAnUpdate,
-                         ::testing::Values(QuitWay::ControlQ, QuitWay::CloseRequest, QuitWay::Menu, QuitWay::Terminate),
+                         ::testing::Values(QuitWay::ControlQ, QuitWay::CloseRequest, QuitWay::Menu,
+                                           QuitWay::Terminate),
                          [](const auto& info) { return toString(info.param); });
 
 } // namespace

@@ -7,7 +7,9 @@
 
 #include <signal.h>
 
+#include <map>
 #include <ostream>
+#include <string>
 
 #include <X11/keysym.h>
 
@@ -15,27 +17,37 @@ namespace e2e {
 
 inline const std::string kQuestion = "VESSA FIRMWARE UPDATER";
 
-/// The summary a keyboard gives after a whole update.
-inline void expectUpdated(const UpdaterSession& session)
+/// What the simulated keyboard's exit line says, key by key.
+using tSummary = std::map<std::string, std::string>;
+
+/// The keyboard after a whole update.
+inline const tSummary kUpdated = {{"mode", "normal"},
+                                  {"blocks", "590"},
+                                  {"image", "complete"},
+                                  {"manifested", "yes"},
+                                  {"back-in-normal-mode", "yes"},
+                                  {"release", "0x0041"}};
+
+/// The keyboard's exit line says at least this.
+inline void expectSummary(const UpdaterSession& session, const tSummary& expected)
 {
-    const auto summary = session.simSummary();
-    ASSERT_EQ(summary.count("mode"), 1u) << session.standardError();
-    EXPECT_EQ(summary.at("mode"), "normal");
-    EXPECT_EQ(summary.at("blocks"), "590");
-    EXPECT_EQ(summary.at("image"), "complete");
-    EXPECT_EQ(summary.at("manifested"), "yes");
-    EXPECT_EQ(summary.at("back-in-normal-mode"), "yes");
-    EXPECT_EQ(summary.at("release"), "0x0041");
+    const tSummary summary = session.simSummary();
+    ASSERT_FALSE(summary.empty()) << session.standardError();
+    for (const auto& [key, value] : expected) {
+        ASSERT_EQ(summary.count(key), 1u) << key << "\n" << session.standardError();
+        EXPECT_EQ(summary.at(key), value) << key << "\n" << session.standardError();
+    }
 }
 
-/// The summary of a keyboard that was never written.
+inline void expectUpdated(const UpdaterSession& session)
+{
+    expectSummary(session, kUpdated);
+}
+
+/// The keyboard was never written.
 inline void expectUntouched(const UpdaterSession& session, const std::string& mode = "normal")
 {
-    const auto summary = session.simSummary();
-    ASSERT_EQ(summary.count("mode"), 1u) << session.standardError();
-    EXPECT_EQ(summary.at("mode"), mode);
-    EXPECT_EQ(summary.at("blocks"), "0");
-    EXPECT_EQ(summary.at("image"), "none");
+    expectSummary(session, {{"mode", mode}, {"blocks", "0"}, {"image", "none"}});
 }
 
 /// The ways a person ends the program.
@@ -58,7 +70,10 @@ inline const char* toString(QuitWay way)
     return "";
 }
 
-inline std::ostream& operator<<(std::ostream& out, QuitWay way) { return out << toString(way); }
+inline std::ostream& operator<<(std::ostream& out, QuitWay way)
+{
+    return out << toString(way);
+}
 
 /// Asks the program to end that way; false when the request could not be made. The quit
 /// button is QUIT where a page shows it at the left.
@@ -84,16 +99,16 @@ inline bool quitBy(UpdaterSession& session, QuitWay way)
 
 } // namespace e2e
 
-#define ASSERT_LOOK(session, look, bound)                                                                  \
-    do {                                                                                                   \
-        ::e2e::PageLook seen_ = ::e2e::PageLook::Unknown;                                                  \
-        ASSERT_TRUE((session).waitForLook(look, bound, &seen_))                                            \
-            << "waited for " << toString(look) << ", saw " << toString(seen_) << "\n"                      \
-            << (session).standardError();                                                                  \
+#define ASSERT_LOOK(session, look, bound)                                                                    \
+    do {                                                                                                     \
+        ::e2e::PageLook seen_ = ::e2e::PageLook::Unknown;                                                    \
+        ASSERT_TRUE((session).waitForLook(look, bound, &seen_))                                              \
+            << "waited for " << toString(look) << ", saw " << toString(seen_) << "\n"                        \
+            << (session).standardError();                                                                    \
     } while (false)
 
-#define ASSERT_STARTED(session)                                                                            \
-    do {                                                                                                   \
-        ASSERT_TRUE((session).start());                                                                    \
-        ASSERT_NE((session).waitForWindow(::e2e::kStart), 0u) << (session).standardError();                \
+#define ASSERT_STARTED(session)                                                                              \
+    do {                                                                                                     \
+        ASSERT_TRUE((session).start());                                                                      \
+        ASSERT_NE((session).waitForWindow(::e2e::kStart), 0u) << (session).standardError();                  \
     } while (false)
