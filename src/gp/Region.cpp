@@ -1,6 +1,7 @@
 #include "gp/Region.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -14,12 +15,28 @@ namespace {
 
 using Item = Region::Item;
 
+// Slots lie this far apart in a pool packet: the item plus the slot's link to its packet.
+constexpr std::uintptr_t s_slotSize = sizeof(Item) + sizeof(void*);
+// How far ahead a walk asks for memory: eight slots.
+constexpr std::uintptr_t s_prefetchDistance = 8 * s_slotSize;
+
+/// The item after `p`. Items taken from the pool together mostly lie one slot apart in list
+/// order, so the slots a little further on are asked for while the walk waits for this link;
+/// the link alone decides where the walk goes.
+template <class T>
+inline T* nextOf(T* p) noexcept
+{
+    // Address arithmetic, not pointer arithmetic: the slot ahead may be no object of ours.
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + s_prefetchDistance));
+    return p->next;
+}
+
 template <class T>
 T* bandEnd(T* band) noexcept
 {
-    T* p = band->next;
+    T* p = nextOf(band);
     while (p && p->value.top == band->value.top)
-        p = p->next;
+        p = nextOf(p);
     return p;
 }
 
@@ -144,29 +161,56 @@ public:
     /// The item written after `before` (the first one when `before` is null).
     [[nodiscard]] Item* after(Item* before) const noexcept { return before ? before->next : m_head; }
 
-    void append(const Rect& rect)
-    {
-        if (!m_free) [[unlikely]]
-            grow();
-        Item* item = m_free;
-        m_free = item->next;
-        item->value = rect;
-        m_last = item;
-        ++m_count;
-    }
+    /// Writes items from locals that stay in registers, and stores its place back into the
+    /// builder when it goes (also when an allocation fails).
+    class Writer {
+    public:
+        explicit Writer(Builder& builder) noexcept
+            : m_builder(builder), m_free(builder.m_free), m_last(builder.m_last), m_count(builder.m_count)
+        {
+        }
+        ~Writer()
+        {
+            m_builder.m_free = m_free;
+            m_builder.m_last = m_last;
+            m_builder.m_count = m_count;
+        }
+        Writer(const Writer&) = delete;
+        Writer& operator=(const Writer&) = delete;
+
+        void append(const Rect& rect)
+        {
+            if (!m_free) [[unlikely]]
+                m_free = m_builder.grow(m_last);
+            Item* item = m_free;
+            m_free = nextOf(item);
+            item->value = rect;
+            m_last = item;
+            ++m_count;
+        }
+        [[nodiscard]] const Item* last() const noexcept { return m_last; }
+
+    private:
+        Builder& m_builder;
+        Item* m_free;
+        Item* m_last;
+        std::int32_t m_count;
+    };
 
     void appendBand(const Item* band, const Item* end, std::int32_t top, std::int32_t bottom)
     {
-        for (const Item* p = band; p != end; p = p->next)
-            append({p->value.left, top, p->value.right, bottom});
+        Writer out(*this);
+        for (const Item* p = band; p != end; p = nextOf(p))
+            out.append({p->value.left, top, p->value.right, bottom});
     }
 
     /// Widens the bounding box by the band just written from `bandFirst` to the last item; a
     /// band's first item has its smallest left and its last item the largest right.
-    void noteBand(const Item* bandFirst) noexcept
+    void noteBand(const Item* bandFirst) noexcept { widen(bandFirst->value.left, m_last->value.right); }
+    void widen(std::int32_t left, std::int32_t right) noexcept
     {
-        m_left = std::min(m_left, bandFirst->value.left);
-        m_right = std::max(m_right, m_last->value.right);
+        m_left = std::min(m_left, left);
+        m_right = std::max(m_right, right);
     }
 
     Item* coalesce(Item* prev, Item* cur) noexcept;
@@ -174,7 +218,8 @@ public:
 private:
     static constexpr std::int32_t s_batch = 64;
 
-    void grow();
+    /// Links a batch from the pool after `last`, the last linked item; returns its first item.
+    Item* grow(Item* last);
     void finish() noexcept;
 
     Region& m_out;
@@ -186,17 +231,15 @@ private:
     std::int32_t m_right = std::numeric_limits<std::int32_t>::min();
 };
 
-// Every linked item is written (m_free is null), so the batch goes after the last written one.
-void Region::Builder::grow()
+Region::Item* Region::Builder::grow(Item* last)
 {
     Item* chain = newItems(s_batch);
-    Item* prev = m_last;
-    (prev ? prev->next : m_head) = chain;
+    (last ? last->next : m_head) = chain;
     for (Item* p = chain; p; p = p->next) {
-        p->prev = prev;
-        prev = p;
+        p->prev = last;
+        last = p;
     }
-    m_free = chain;
+    return chain;
 }
 
 void Region::Builder::finish() noexcept
@@ -444,19 +487,27 @@ void Region::operation(Region& result, const Region& a, const Region& b, bool ap
         Item* lastBefore = out.last();
         out.appendBand(rest, restEnd, std::max(rest->value.top, ybot), rest->value.bottom);
         coalesceNew(lastBefore);
-        // The rest is copied unchanged; its bands only widen the bounding box.
-        for (const Item* p = restEnd; p; p = p->next) {
-            out.append(p->value);
-            out.noteBand(out.last());
+        // The rest is copied unchanged; its items only widen the bounding box.
+        std::int32_t left = std::numeric_limits<std::int32_t>::max();
+        std::int32_t right = std::numeric_limits<std::int32_t>::min();
+        {
+            Builder::Writer tail(out);
+            for (const Item* p = restEnd; p; p = nextOf(p)) {
+                tail.append(p->value);
+                left = std::min(left, p->value.left);
+                right = std::max(right, p->value.right);
+            }
         }
+        out.widen(left, right);
     }
 }
 
 // The items of both bands by increasing left (the second operand's first on equal left), merged
 // into runs; touching runs merge.
-void Region::unionOverlapped(Builder& out, const Item* r1, const Item* r1End, const Item* r2, const Item* r2End,
-                             std::int32_t top, std::int32_t bottom)
+void Region::unionOverlapped(Builder& builder, const Item* r1, const Item* r1End, const Item* r2,
+                             const Item* r2End, std::int32_t top, std::int32_t bottom)
 {
+    Builder::Writer out(builder);
     std::int32_t runLeft = 0;
     std::int32_t runRight = 0;
     const auto take = [&](const Item*& item) {
@@ -467,12 +518,12 @@ void Region::unionOverlapped(Builder& out, const Item* r1, const Item* r1End, co
             runLeft = item->value.left;
             runRight = item->value.right;
         }
-        item = item->next;
+        item = nextOf(item);
     };
     const Item*& opener = r1->value.left < r2->value.left ? r1 : r2;
     runLeft = opener->value.left;
     runRight = opener->value.right;
-    opener = opener->next;
+    opener = nextOf(opener);
     while (r1 != r1End && r2 != r2End)
         take(r1->value.left < r2->value.left ? r1 : r2);
     while (r1 != r1End)
@@ -482,9 +533,10 @@ void Region::unionOverlapped(Builder& out, const Item* r1, const Item* r1End, co
     out.append({runLeft, top, runRight, bottom});
 }
 
-void Region::intersectOverlapped(Builder& out, const Item* r1, const Item* r1End, const Item* r2,
+void Region::intersectOverlapped(Builder& builder, const Item* r1, const Item* r1End, const Item* r2,
                                  const Item* r2End, std::int32_t top, std::int32_t bottom)
 {
+    Builder::Writer out(builder);
     while (r1 != r1End && r2 != r2End) {
         const std::int32_t left = std::max(r1->value.left, r2->value.left);
         const std::int32_t right = std::min(r1->value.right, r2->value.right);
@@ -493,9 +545,9 @@ void Region::intersectOverlapped(Builder& out, const Item* r1, const Item* r1End
         const bool advance1 = r1->value.right == right;
         const bool advance2 = r2->value.right == right;
         if (advance1)
-            r1 = r1->next;
+            r1 = nextOf(r1);
         if (advance2)
-            r2 = r2->next;
+            r2 = nextOf(r2);
     }
 }
 
