@@ -188,8 +188,6 @@ public:
             m_last = item;
             ++m_count;
         }
-        [[nodiscard]] const Item* last() const noexcept { return m_last; }
-
     private:
         Builder& m_builder;
         Item* m_free;
