@@ -146,10 +146,15 @@ TEST_P(UpdaterQuitAnswerTest, DuringAnUpdateOnlyYesQuitsAndTheWindowStaysUntilTh
     EXPECT_TRUE(shownWindows().empty());
     EXPECT_FALSE(Qor::GP::Lib::s_bInitialized);
 
-    // The keyboard got the whole image and was sent back to normal mode, with nothing after.
+    // The keyboard got the whole image and was sent back to normal mode, with nothing after,
+    // and the program ended only once it was back.
     EXPECT_EQ(m_pKeyboard->receivedImage(), m_expectedImage);
     ASSERT_FALSE(m_bus->transfers().empty());
     EXPECT_EQ(m_bus->transfers().back().setup.bRequest, 0xF3);
+    const auto reports = m_bus->keyboardReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].present && !reports[0].dfuMode) << "the program ended with the keyboard away";
+    EXPECT_EQ(reports[0].history.returnsToNormal, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
