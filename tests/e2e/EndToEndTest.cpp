@@ -195,7 +195,7 @@ TEST_F(QuitDuringAnUpdate, YesEndsTheProgramOnlyOnceTheKeyboardIsWrittenAndBack)
     expectTheQuitWaitsForTheKeyboard();
 }
 
-// SIGTERM asks the same question; once confirmed, a second one asks nothing more and the
+// SIGTERM asks the same question; once it is confirmed, further quits ask nothing and the
 // program still waits for the keyboard.
 TEST_F(QuitDuringAnUpdate, TerminateAsksAndOnYesWaitsForTheKeyboard)
 {
@@ -205,6 +205,7 @@ TEST_F(QuitDuringAnUpdate, TerminateAsksAndOnYesWaitsForTheKeyboard)
     ASSERT_NE(question, 0u) << session.standardError();
     ASSERT_NO_FATAL_FAILURE(clickYes(question));
     session.signal(SIGTERM);
+    session.pressKey(XK_q, true);
     EXPECT_EQ(waitForQuestion(2s), 0u) << "a confirmed quit asked again";
     expectTheQuitWaitsForTheKeyboard();
 }
