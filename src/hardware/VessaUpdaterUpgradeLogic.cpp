@@ -125,12 +125,12 @@ void VessaUpdaterUpgradeLogic::flashFirmwares(UpdateResult& result)
         }
         m_device.returnToAPPMode();
         m_device.disconnect();
-        // The keyboard's time to come back in normal mode. A quit waits for it too: a keyboard
-        // the program leaves while it re-enumerates may be left away.
+        // The keyboard's time to come back in normal mode. A quit waits for it too, so the
+        // program never ends while the keyboard is still on its way back.
         try {
             platform::clock().interruptibleSleepMs(kFinalWaitMs);
         } catch (const boost::thread_interrupted&) {
-            return;
+            return; // nothing of ours interrupts it; a stray interruption ends it as a quit does
         }
     }
     // The program is quitting: nobody reads the result any more, and the page stays as it is.
