@@ -93,6 +93,7 @@ bool VessaUpdaterUpgradeLogic::performUpdate(UpdateResult& result)
         return false;
     }
     result.store(0, std::memory_order_release);
+    m_bCloseRequested.store(false, std::memory_order_release);
     try {
         m_worker = boost::thread(&VessaUpdaterUpgradeLogic::flashFirmwares, this, std::ref(result));
     } catch (const boost::thread_resource_error&) {
@@ -124,12 +125,17 @@ void VessaUpdaterUpgradeLogic::flashFirmwares(UpdateResult& result)
         }
         m_device.returnToAPPMode();
         m_device.disconnect();
+        // The keyboard's time to come back in normal mode. A quit waits for it too, so the
+        // program never ends while the keyboard is still on its way back.
         try {
             platform::clock().interruptibleSleepMs(kFinalWaitMs);
         } catch (const boost::thread_interrupted&) {
-            return;  // the program is quitting: nobody reads the result any more
+            return; // nothing of ours interrupts it; a stray interruption ends it as a quit does
         }
     }
+    // The program is quitting: nobody reads the result any more, and the page stays as it is.
+    if (m_bCloseRequested.load(std::memory_order_acquire))
+        return;
     result.store(code, std::memory_order_release);
 }
 
@@ -164,7 +170,7 @@ bool VessaUpdaterUpgradeLogic::isWorkerRunning()
 void VessaUpdaterUpgradeLogic::applicationCloseRequest()
 {
     if (m_worker.joinable() && !joinedWithin500ms(m_worker))
-        m_worker.interrupt();
+        m_bCloseRequested.store(true, std::memory_order_release);
 }
 
 } // namespace Qor

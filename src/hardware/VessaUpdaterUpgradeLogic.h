@@ -45,7 +45,8 @@ public:
     bool isUpdateRunning();
     /// Joins a finished worker; never waits.
     bool isWorkerRunning();
-    /// Waits up to 500 ms for the worker, then interrupts its final wait.
+    /// Waits up to 500 ms for the worker; one still running then ends without storing a
+    /// result, but only after its whole road, the final wait included.
     void applicationCloseRequest();
     /// Nothing to show on this platform.
     template <class Window>
@@ -62,6 +63,8 @@ private:
 
     HDK2::DFUDevice m_device;
     boost::thread m_worker;
+    /// Set by a close request; read by the worker after its final wait.
+    std::atomic<bool> m_bCloseRequested{false};
 };
 
 } // namespace Qor

@@ -58,7 +58,8 @@ void VessaUpdaterAppModule::deInit(bool)
 {
     // The worker drives the logic and writes into the wizard: neither may go before it ends.
     // Its remaining work after a close request is bounded (the rest of the download, the
-    // manifestation and the return to normal mode), so the wait is too.
+    // manifestation, the return to normal mode and the keyboard's time to come back), so the
+    // wait is too.
     while (m_pUpgradeLogic && m_pUpgradeLogic->isUpdateRunning()) {
     }
     destroyApplication();

@@ -52,38 +52,87 @@ class QuitDuringAnUpdate : public ::testing::Test {
 protected:
     UpdaterSession session{"quit-during", {{"QOR_SIM_BLOCK_MS", "20"}}};
 
-    // Starts the update and asks to quit on the writing page: the question's window.
-    unsigned long askToQuitWhileWriting()
+    // Starts the update and stays on the writing page.
+    bool startWriting()
     {
         if (!session.start() || !session.waitForWindow(kStart) ||
             !session.waitForLook(PageLook::UpdateAvailable, kStart))
-            return 0;
+            return false;
         session.click(rightButtonX, slotY);
-        if (!session.waitForLook(PageLook::Updating, kSwitch))
-            return 0;
-        session.pressKey(XK_q, true);
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        return session.waitForLook(PageLook::Updating, kSwitch);
+    }
+
+    // The question's window once it shows within the bound; 0 when it does not.
+    unsigned long waitForQuestion(std::chrono::milliseconds bound = 30s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
         unsigned long question = 0;
         while (!(question = session.findWindow(kQuestion)) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(25ms);
         return question;
     }
+
+    bool waitForQuestionGone()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (session.findWindow(kQuestion) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(25ms);
+        return session.findWindow(kQuestion) == 0;
+    }
+
+    // Starts the update and asks to quit on the writing page: the question's window.
+    unsigned long askToQuitWhileWriting()
+    {
+        if (!startWriting())
+            return 0;
+        session.pressKey(XK_q, true);
+        return waitForQuestion();
+    }
+
+    // Yes is the rightmost button of the question, 20 from its right edge and 16 from its
+    // bottom, at least 84 wide.
+    void clickYes(unsigned long question)
+    {
+        int width = 0, height = 0;
+        ASSERT_TRUE(session.windowSize(question, width, height));
+        session.clickIn(question, width - 20 - 42, height - 16 - 10);
+        ASSERT_TRUE(waitForQuestionGone()) << "the question stays";
+    }
+
+    // After a confirmed quit the writing page stays and the program serves it until the
+    // keyboard is written and back in normal mode; only then does it end, with status 0.
+    void expectTheQuitWaitsForTheKeyboard()
+    {
+        EXPECT_TRUE(session.running()) << session.standardError();
+        ASSERT_LOOK(session, PageLook::Updating, 5s);
+        EXPECT_EQ(session.simSummary().count("mode"), 0u) << "the keyboard summary comes only at exit";
+        EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+        expectUpdated(session);
+    }
 };
 
-// Left out: after Yes the program exits 0 with the keyboard still away from normal mode (the
-// summary says mode away, not back in normal mode); the quit does not wait for the writing.
-TEST_F(QuitDuringAnUpdate, DISABLED_YesEndsTheProgramOnlyOnceTheKeyboardIsWrittenAndBack)
+TEST_F(QuitDuringAnUpdate, YesEndsTheProgramOnlyOnceTheKeyboardIsWrittenAndBack)
 {
     const unsigned long question = askToQuitWhileWriting();
     ASSERT_NE(question, 0u) << session.standardError();
     EXPECT_EQ(session.simSummary().count("mode"), 0u) << "the keyboard summary comes only at exit";
-    // Yes is the rightmost button of the question, 20 from its right edge and 16 from its
-    // bottom, at least 84 wide.
-    int width = 0, height = 0;
-    ASSERT_TRUE(session.windowSize(question, width, height));
-    session.clickIn(question, width - 20 - 42, height - 16 - 10);
-    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
-    expectUpdated(session);
+    ASSERT_NO_FATAL_FAILURE(clickYes(question));
+    expectTheQuitWaitsForTheKeyboard();
+}
+
+// SIGTERM asks the same question; once it is confirmed, further quits ask nothing and the
+// program still waits for the keyboard.
+TEST_F(QuitDuringAnUpdate, TerminateAsksAndOnYesWaitsForTheKeyboard)
+{
+    ASSERT_TRUE(startWriting()) << session.standardError();
+    session.signal(SIGTERM);
+    const unsigned long question = waitForQuestion();
+    ASSERT_NE(question, 0u) << session.standardError();
+    ASSERT_NO_FATAL_FAILURE(clickYes(question));
+    session.signal(SIGTERM);
+    session.pressKey(XK_q, true);
+    EXPECT_EQ(waitForQuestion(2s), 0u) << "a confirmed quit asked again";
+    expectTheQuitWaitsForTheKeyboard();
 }
 
 TEST_F(QuitDuringAnUpdate, NoKeepsTheUpdateGoingToItsSuccessPage)
@@ -91,10 +140,7 @@ TEST_F(QuitDuringAnUpdate, NoKeepsTheUpdateGoingToItsSuccessPage)
     const unsigned long question = askToQuitWhileWriting();
     ASSERT_NE(question, 0u) << session.standardError();
     session.pressKey(XK_Return); // the default answer is No
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (session.findWindow(kQuestion) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(25ms);
-    ASSERT_EQ(session.findWindow(kQuestion), 0u) << "the question stays";
+    ASSERT_TRUE(waitForQuestionGone()) << "the question stays";
     EXPECT_TRUE(session.running());
     ASSERT_LOOK(session, PageLook::Success, kUpdate);
     session.click(rightButtonX, slotY);

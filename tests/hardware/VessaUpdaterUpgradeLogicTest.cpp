@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -251,16 +252,26 @@ TEST_F(VessaUpdaterUpgradeLogicTest, QuitDuringTheUpdateNeverCutsTheDownload)
                 EXPECT_EQ(requestLetters(m_bus->transfers()), "I(DSS)x300(D)x1");  // block 300 awaits its status
             }
             ASSERT_TRUE(logic.isUpdateRunning());
+            m_clock.clearSleeps();
             logic.applicationCloseRequest();
             sim->statusGate().open();
-            waitForWorker(logic);
             m_clock.setHold(false);
+            waitForWorker(logic);
         }
         // The whole image went out, was manifested and the keyboard was sent back, with nothing
         // after; the result was not stored.
         EXPECT_EQ(sim->receivedImage(), setup.expectedImage);
         EXPECT_EQ(requestLetters(m_bus->transfers()), "I(DSS)x590ETSTTSTSO");
         EXPECT_EQ(result.load(std::memory_order_acquire), 0);
+        // The final wait ran whole, so the worker ended with the keyboard back in normal mode.
+        const auto sleeps = m_clock.sleeps();
+        EXPECT_TRUE(std::any_of(sleeps.begin(), sleeps.end(), [](const auto& sleep) {
+            return sleep.interruptible && sleep.ms == VessaUpdaterUpgradeLogic::kFinalWaitMs;
+        }));
+        const auto reports = m_bus->keyboardReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(reports[0].present && !reports[0].dfuMode);
+        EXPECT_EQ(reports[0].history.returnsToNormal, 1u);
     }
 }
 

@@ -146,10 +146,15 @@ TEST_P(UpdaterQuitAnswerTest, DuringAnUpdateOnlyYesQuitsAndTheWindowStaysUntilTh
     EXPECT_TRUE(shownWindows().empty());
     EXPECT_FALSE(Qor::GP::Lib::s_bInitialized);
 
-    // The keyboard got the whole image and was sent back to normal mode, with nothing after.
+    // The keyboard got the whole image and was sent back to normal mode, with nothing after,
+    // and the program ended only once it was back.
     EXPECT_EQ(m_pKeyboard->receivedImage(), m_expectedImage);
     ASSERT_FALSE(m_bus->transfers().empty());
     EXPECT_EQ(m_bus->transfers().back().setup.bRequest, 0xF3);
+    const auto reports = m_bus->keyboardReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].present && !reports[0].dfuMode) << "the program ended with the keyboard away";
+    EXPECT_EQ(reports[0].history.returnsToNormal, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,19 +168,46 @@ INSTANTIATE_TEST_SUITE_P(
                     tAnswerRow{"AFailedAlert", eQuitPath::Command, -1}),
     [](const testing::TestParamInfo<tAnswerRow>& info) { return std::string(info.param.name); });
 
-TEST_F(UpdaterQuitTest, AfterTheUpdateTheQuitAsksNothing)
+struct tNoQuestionRow {
+    const char* name;
+    bool afterAnUpdate;
+    eQuitPath path;
+};
+
+class UpdaterQuitWithNoUpdateTest : public UpdaterQuitTest, public testing::WithParamInterface<tNoQuestionRow> {};
+
+TEST_P(UpdaterQuitWithNoUpdateTest, BeforeAndAfterAnUpdateTheQuitAsksNothingAndEndsAtOnce)
 {
+    const tNoQuestionRow& row = GetParam();
     attachKeyboard();
     launch();
-    startUpdate();
-    ASSERT_TRUE(serveUntil([&] { return wizard()->getState() == Qor::UpdateWizardMainWidget::UpdateSuccessful; }));
+    ASSERT_TRUE(isRunning());
+    if (row.afterAnUpdate) {
+        ASSERT_NO_FATAL_FAILURE(startUpdate());
+        ASSERT_TRUE(serveUntil([&] { return wizard()->getState() == Qor::UpdateWizardMainWidget::UpdateSuccessful; }));
+    }
+    const std::size_t sent = m_bus->transfers().size();
 
-    requestClose();
+    quitBy(row.path);
     pump();
     EXPECT_TRUE(m_alerts->shown().empty());
     EXPECT_FALSE(isRunning());
     EXPECT_TRUE(shownWindows().empty());
+    EXPECT_FALSE(Qor::GP::Lib::s_bInitialized);
+    // The quit itself sends the keyboard nothing.
+    EXPECT_EQ(m_bus->transfers().size(), sent);
+    EXPECT_EQ(m_pKeyboard->receivedImage().empty(), !row.afterAnUpdate);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UpdaterQuitWithNoUpdateTest,
+    testing::Values(tNoQuestionRow{"BeforeByTheQuitCommand", false, eQuitPath::Command},
+                    tNoQuestionRow{"BeforeByTheCloseButton", false, eQuitPath::CloseButton},
+                    tNoQuestionRow{"BeforeByATerminateRequest", false, eQuitPath::TerminateRequest},
+                    tNoQuestionRow{"AfterByTheQuitCommand", true, eQuitPath::Command},
+                    tNoQuestionRow{"AfterByTheCloseButton", true, eQuitPath::CloseButton},
+                    tNoQuestionRow{"AfterByATerminateRequest", true, eQuitPath::TerminateRequest}),
+    [](const testing::TestParamInfo<tNoQuestionRow>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace updater_test
