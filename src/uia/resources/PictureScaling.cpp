@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -236,6 +238,180 @@ bool resizeBilinear(const std::uint32_t*, std::size_t, std::size_t, std::uint32_
 }
 #endif
 
+#if defined(__x86_64__)
+// The same road eight destination pixels at a time. Without FMA in the target (and with
+// contraction off for this file) every product and sum is rounded on its own, as above.
+#define QOR_AVX2 __attribute__((target("avx2")))
+
+/// The two neighbouring premultiplied source pixels of a destination pixel, {i0, i0 + 1}, are
+/// read as one 8-float load; a pixel clamped at the right edge has weight 0 on i0 + 1, so the
+/// padding pixel past the row's end (0) adds the 0 that the clamped tap would.
+struct WideTap {
+    std::uint32_t i0 = 0;
+    alignas(32) float weights[8] = {}; // w0 four times, then w1 four times
+};
+
+/// Eight source words, premultiplied, into out[0..7] as {b, g, r, a} floats each.
+QOR_AVX2 inline void premultiplyEight(const std::uint32_t* in, float* out)
+{
+    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i alpha = _mm256_and_si256(words, alphaBits);
+    if (_mm256_testz_si256(alpha, alpha)) {
+        // Alpha 0 gives k = 0: every channel is 0 whatever its colour.
+        for (int i = 0; i < 32; i += 8)
+            _mm256_storeu_ps(out + i, _mm256_setzero_ps());
+        return;
+    }
+    const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBits)) == -1;
+    // Alpha 255 gives k = 1, which multiplies nothing away.
+    const __m256 k = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(words, 24)), _mm256_set1_ps(255.f));
+    const __m256 one = _mm256_set1_ps(1.f);
+    for (int pair = 0; pair < 4; ++pair) {
+        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 2 * pair));
+        const __m256 bytes = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two));
+        if (opaque) {
+            _mm256_storeu_ps(out + 8 * pair, bytes);
+            continue;
+        }
+        const __m256i lanes = _mm256_setr_epi32(2 * pair, 2 * pair, 2 * pair, 2 * pair, 2 * pair + 1, 2 * pair + 1,
+                                                2 * pair + 1, 2 * pair + 1);
+        const __m256 factors = _mm256_blend_ps(_mm256_permutevar8x32_ps(k, lanes), one, 0x88);
+        _mm256_storeu_ps(out + 8 * pair, _mm256_mul_ps(bytes, factors));
+    }
+}
+
+/// std::lround of lanes from 0 to below 2^23, where x - trunc(x) is exact.
+QOR_AVX2 inline __m256i roundedHalfAway(__m256 x)
+{
+    const __m256i t = _mm256_cvttps_epi32(x);
+    const __m256 fraction = _mm256_sub_ps(x, _mm256_cvtepi32_ps(t));
+    return _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(fraction, _mm256_set1_ps(0.5f), _CMP_GE_OQ)));
+}
+
+QOR_AVX2 inline __m256i clamped255(__m256i v)
+{
+    return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+}
+
+QOR_AVX2 inline __m256i channelOf(__m256 c, __m256 k)
+{
+    return clamped255(roundedHalfAway(_mm256_mul_ps(c, k)));
+}
+
+/// Eight words from the sums of eight pixels, one plane per channel.
+QOR_AVX2 inline __m256i wordsOf(__m256 b, __m256 g, __m256 r, __m256 a)
+{
+    const __m256i alpha = clamped255(roundedHalfAway(a));
+    // Lanes whose alpha rounds to 0 are 0 whatever the division gives there.
+    const __m256i keep = _mm256_xor_si256(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
+    const __m256 k = _mm256_div_ps(_mm256_set1_ps(255.f), a);
+    const __m256i word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(channelOf(r, k), 16)),
+                                         _mm256_or_si256(_mm256_slli_epi32(channelOf(g, k), 8), channelOf(b, k)));
+    return _mm256_and_si256(word, keep);
+}
+
+/// One source row premultiplied into `weighted` (its padding left as it is), then resampled
+/// across into `out`: per block of eight destination pixels the planes b, g, r, a of eight
+/// floats each.
+QOR_AVX2 void acrossWide(const std::uint32_t* in, std::size_t w, const WideTap* taps, std::size_t blocks,
+                         float* weighted, float* out)
+{
+    std::size_t x = 0;
+    for (; x + 8 <= w; x += 8)
+        premultiplyEight(in + x, weighted + 4 * x);
+    if (x < w) {
+        std::uint32_t tail[8] = {};
+        std::copy(in + x, in + w, tail);
+        premultiplyEight(tail, weighted + 4 * x);
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        __m256 pairs[4];
+        for (std::size_t j = 0; j < 4; ++j) {
+            // Destination pixels j and j + 4 of the block, one in each half.
+            const WideTap& t0 = taps[8 * b + j];
+            const WideTap& t1 = taps[8 * b + j + 4];
+            const __m256 m0 = _mm256_mul_ps(_mm256_loadu_ps(weighted + 4 * t0.i0), _mm256_load_ps(t0.weights));
+            const __m256 m1 = _mm256_mul_ps(_mm256_loadu_ps(weighted + 4 * t1.i0), _mm256_load_ps(t1.weights));
+            pairs[j] = _mm256_add_ps(_mm256_permute2f128_ps(m0, m1, 0x20), _mm256_permute2f128_ps(m0, m1, 0x31));
+        }
+        const __m256 lo01 = _mm256_unpacklo_ps(pairs[0], pairs[1]), hi01 = _mm256_unpackhi_ps(pairs[0], pairs[1]);
+        const __m256 lo23 = _mm256_unpacklo_ps(pairs[2], pairs[3]), hi23 = _mm256_unpackhi_ps(pairs[2], pairs[3]);
+        float* plane = out + 32 * b;
+        _mm256_storeu_ps(plane, _mm256_shuffle_ps(lo01, lo23, _MM_SHUFFLE(1, 0, 1, 0)));
+        _mm256_storeu_ps(plane + 8, _mm256_shuffle_ps(lo01, lo23, _MM_SHUFFLE(3, 2, 3, 2)));
+        _mm256_storeu_ps(plane + 16, _mm256_shuffle_ps(hi01, hi23, _MM_SHUFFLE(1, 0, 1, 0)));
+        _mm256_storeu_ps(plane + 24, _mm256_shuffle_ps(hi01, hi23, _MM_SHUFFLE(3, 2, 3, 2)));
+    }
+}
+
+QOR_AVX2 inline __m256 sumDown(const float* upper, const float* lower, __m256 w0, __m256 w1)
+{
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(upper), w0), _mm256_mul_ps(_mm256_loadu_ps(lower), w1));
+}
+
+/// One destination row from the two resampled source rows and their weights.
+QOR_AVX2 void downWide(const float* upper, const float* lower, float weight0, float weight1, std::uint32_t* out,
+                       std::size_t w2)
+{
+    const __m256 w0 = _mm256_set1_ps(weight0), w1 = _mm256_set1_ps(weight1);
+    for (std::size_t x = 0; x < w2; x += 8, upper += 32, lower += 32) {
+        const __m256i words = wordsOf(sumDown(upper, lower, w0, w1), sumDown(upper + 8, lower + 8, w0, w1),
+                                      sumDown(upper + 16, lower + 16, w0, w1), sumDown(upper + 24, lower + 24, w0, w1));
+        if (x + 8 <= w2) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), words);
+        } else {
+            alignas(32) std::uint32_t last[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(last), words);
+            std::copy(last, last + (w2 - x), out + x);
+        }
+    }
+}
+
+void resizeBilinearWide(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
+                        std::size_t h2)
+{
+    const std::size_t blocks = (w2 + 7) / 8;
+    std::vector<WideTap> xs(blocks * 8);
+    for (std::size_t x = 0; x < w2; ++x) {
+        const std::array<Tap, 2> t = bilinearTaps(x, double(w) / double(w2), w);
+        xs[x].i0 = std::uint32_t(t[0].index);
+        std::fill_n(xs[x].weights, 4, t[0].weight);
+        std::fill_n(xs[x].weights + 4, 4, t[1].weight);
+    }
+    // Premultiplied source row, four floats a pixel: whole blocks of eight, then the padding pixel.
+    std::vector<float> weighted(((w + 7) / 8 * 8 + 1) * 4, 0.f);
+    struct Row {
+        std::size_t index = SIZE_MAX;
+        std::vector<float> across;
+    };
+    std::array<Row, 2> rows;
+    for (Row& r : rows)
+        r.across.resize(blocks * 32);
+    const auto acrossOf = [&](std::size_t index, const Row* keep) -> const Row& {
+        for (const Row& r : rows)
+            if (r.index == index)
+                return r;
+        Row& r = &rows[0] == keep ? rows[1] : rows[0];
+        r.index = index;
+        acrossWide(src + index * w, w, xs.data(), blocks, weighted.data(), r.across.data());
+        return r;
+    };
+    for (std::size_t y = 0; y < h2; ++y) {
+        const std::array<Tap, 2> ty = bilinearTaps(y, double(h) / double(h2), h);
+        const Row& upper = acrossOf(ty[0].index, nullptr);
+        const Row& lower = acrossOf(ty[1].index, &upper);
+        downWide(upper.across.data(), lower.across.data(), ty[0].weight, ty[1].weight, dst + y * w2, w2);
+    }
+}
+
+bool hasAvx2()
+{
+    static const bool s_avx2 = __builtin_cpu_supports("avx2");
+    return s_avx2;
+}
+#endif
+
 } // namespace
 
 void resizeSmoothByTaps(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
@@ -268,6 +444,20 @@ void resizeSmoothByTaps(const std::uint32_t* src, std::size_t w, std::size_t h, 
 
 void resizeSmooth(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
                   std::size_t h2)
+{
+    if (w == 0 || h == 0 || w2 == 0 || h2 == 0)
+        return;
+#if defined(__x86_64__)
+    if (isBilinear(w2, w) && isBilinear(h2, h) && hasAvx2()) {
+        resizeBilinearWide(src, w, h, dst, w2, h2);
+        return;
+    }
+#endif
+    resizeSmoothPortable(src, w, h, dst, w2, h2);
+}
+
+void resizeSmoothPortable(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst,
+                          std::size_t w2, std::size_t h2)
 {
     if (w == 0 || h == 0 || w2 == 0 || h2 == 0)
         return;
