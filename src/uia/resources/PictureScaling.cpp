@@ -251,8 +251,9 @@ struct WideTap {
     alignas(32) float weights[8] = {}; // w0 four times, then w1 four times
 };
 
-/// Eight source words, premultiplied, into out[0..7] as {b, g, r, a} floats each.
-QOR_AVX2 inline void premultiplyEight(const std::uint32_t* in, float* out)
+/// Eight source words, premultiplied, into out[0..7] as {b, g, r, a} floats each; true when
+/// all eight are transparent (out all 0).
+QOR_AVX2 inline bool premultiplyEight(const std::uint32_t* in, float* out, const Quad* factors)
 {
     const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
@@ -261,12 +262,10 @@ QOR_AVX2 inline void premultiplyEight(const std::uint32_t* in, float* out)
         // Alpha 0 gives k = 0: every channel is 0 whatever its colour.
         for (int i = 0; i < 32; i += 8)
             _mm256_storeu_ps(out + i, _mm256_setzero_ps());
-        return;
+        return true;
     }
-    const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBits)) == -1;
     // Alpha 255 gives k = 1, which multiplies nothing away.
-    const __m256 k = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(words, 24)), _mm256_set1_ps(255.f));
-    const __m256 one = _mm256_set1_ps(1.f);
+    const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBits)) == -1;
     for (int pair = 0; pair < 4; ++pair) {
         const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 2 * pair));
         const __m256 bytes = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two));
@@ -274,11 +273,11 @@ QOR_AVX2 inline void premultiplyEight(const std::uint32_t* in, float* out)
             _mm256_storeu_ps(out + 8 * pair, bytes);
             continue;
         }
-        const __m256i lanes = _mm256_setr_epi32(2 * pair, 2 * pair, 2 * pair, 2 * pair, 2 * pair + 1, 2 * pair + 1,
-                                                2 * pair + 1, 2 * pair + 1);
-        const __m256 factors = _mm256_blend_ps(_mm256_permutevar8x32_ps(k, lanes), one, 0x88);
-        _mm256_storeu_ps(out + 8 * pair, _mm256_mul_ps(bytes, factors));
+        const __m256 k = _mm256_insertf128_ps(_mm256_castps128_ps256(factors[in[2 * pair] >> 24].v),
+                                              factors[in[2 * pair + 1] >> 24].v, 1);
+        _mm256_storeu_ps(out + 8 * pair, _mm256_mul_ps(bytes, k));
     }
+    return false;
 }
 
 /// std::lround of lanes from 0 to below 2^23, where x - trunc(x) is exact.
@@ -313,19 +312,29 @@ QOR_AVX2 inline __m256i wordsOf(__m256 b, __m256 g, __m256 r, __m256 a)
 
 /// One source row premultiplied into `weighted` (its padding left as it is), then resampled
 /// across into `out`: per block of eight destination pixels the planes b, g, r, a of eight
-/// floats each.
+/// floats each. `clear` holds one flag per block of eight source pixels (and one for the
+/// padding, set): all transparent.
 QOR_AVX2 void acrossWide(const std::uint32_t* in, std::size_t w, const WideTap* taps, std::size_t blocks,
-                         float* weighted, float* out)
+                         float* weighted, std::uint8_t* clear, float* out)
 {
+    const Quad* const factors = alphaFactors().data();
     std::size_t x = 0;
     for (; x + 8 <= w; x += 8)
-        premultiplyEight(in + x, weighted + 4 * x);
+        clear[x / 8] = premultiplyEight(in + x, weighted + 4 * x, factors);
     if (x < w) {
         std::uint32_t tail[8] = {};
         std::copy(in + x, in + w, tail);
-        premultiplyEight(tail, weighted + 4 * x);
+        clear[x / 8] = premultiplyEight(tail, weighted + 4 * x, factors);
     }
     for (std::size_t b = 0; b < blocks; ++b) {
+        float* plane = out + 32 * b;
+        // Taps over transparent pixels only sum to 0 in every channel.
+        const std::size_t first = taps[8 * b].i0 / 8, last = (taps[8 * b + 7].i0 + 1) / 8;
+        if (std::all_of(clear + first, clear + last + 1, [](std::uint8_t c) { return c != 0; })) {
+            for (int i = 0; i < 32; i += 8)
+                _mm256_storeu_ps(plane + i, _mm256_setzero_ps());
+            continue;
+        }
         __m256 pairs[4];
         for (std::size_t j = 0; j < 4; ++j) {
             // Destination pixels j and j + 4 of the block, one in each half.
@@ -337,7 +346,6 @@ QOR_AVX2 void acrossWide(const std::uint32_t* in, std::size_t w, const WideTap* 
         }
         const __m256 lo01 = _mm256_unpacklo_ps(pairs[0], pairs[1]), hi01 = _mm256_unpackhi_ps(pairs[0], pairs[1]);
         const __m256 lo23 = _mm256_unpacklo_ps(pairs[2], pairs[3]), hi23 = _mm256_unpackhi_ps(pairs[2], pairs[3]);
-        float* plane = out + 32 * b;
         _mm256_storeu_ps(plane, _mm256_shuffle_ps(lo01, lo23, _MM_SHUFFLE(1, 0, 1, 0)));
         _mm256_storeu_ps(plane + 8, _mm256_shuffle_ps(lo01, lo23, _MM_SHUFFLE(3, 2, 3, 2)));
         _mm256_storeu_ps(plane + 16, _mm256_shuffle_ps(hi01, hi23, _MM_SHUFFLE(1, 0, 1, 0)));
@@ -356,7 +364,11 @@ QOR_AVX2 void downWide(const float* upper, const float* lower, float weight0, fl
 {
     const __m256 w0 = _mm256_set1_ps(weight0), w1 = _mm256_set1_ps(weight1);
     for (std::size_t x = 0; x < w2; x += 8, upper += 32, lower += 32) {
-        const __m256i words = wordsOf(sumDown(upper, lower, w0, w1), sumDown(upper + 8, lower + 8, w0, w1),
+        // Both rows' alpha 0 on all eight: every word is 0.
+        const __m256 alpha = _mm256_or_ps(_mm256_loadu_ps(upper + 24), _mm256_loadu_ps(lower + 24));
+        const __m256i words = _mm256_testz_si256(_mm256_castps_si256(alpha), _mm256_castps_si256(alpha))
+            ? _mm256_setzero_si256()
+            : wordsOf(sumDown(upper, lower, w0, w1), sumDown(upper + 8, lower + 8, w0, w1),
                                       sumDown(upper + 16, lower + 16, w0, w1), sumDown(upper + 24, lower + 24, w0, w1));
         if (x + 8 <= w2) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), words);
@@ -379,8 +391,12 @@ void resizeBilinearWide(const std::uint32_t* src, std::size_t w, std::size_t h, 
         std::fill_n(xs[x].weights, 4, t[0].weight);
         std::fill_n(xs[x].weights + 4, 4, t[1].weight);
     }
+    // The last block's unused taps read the last pixel's taps with weight 0.
+    for (std::size_t x = w2; x < blocks * 8; ++x)
+        xs[x].i0 = xs[w2 - 1].i0;
     // Premultiplied source row, four floats a pixel: whole blocks of eight, then the padding pixel.
     std::vector<float> weighted(((w + 7) / 8 * 8 + 1) * 4, 0.f);
+    std::vector<std::uint8_t> clear((w + 7) / 8 + 1, 1);
     struct Row {
         std::size_t index = SIZE_MAX;
         std::vector<float> across;
@@ -394,7 +410,7 @@ void resizeBilinearWide(const std::uint32_t* src, std::size_t w, std::size_t h, 
                 return r;
         Row& r = &rows[0] == keep ? rows[1] : rows[0];
         r.index = index;
-        acrossWide(src + index * w, w, xs.data(), blocks, weighted.data(), r.across.data());
+        acrossWide(src + index * w, w, xs.data(), blocks, weighted.data(), clear.data(), r.across.data());
         return r;
     };
     for (std::size_t y = 0; y < h2; ++y) {
