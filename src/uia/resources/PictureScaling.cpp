@@ -353,6 +353,70 @@ QOR_AVX2 void acrossWide(const std::uint32_t* in, std::size_t w, const WideTap* 
     }
 }
 
+/// Eight words premultiplied into the planes b, g, r, a of out[0..31].
+QOR_AVX2 inline void premultipliedPlanes(__m256i words, bool opaque, float* out)
+{
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m256 a = _mm256_cvtepi32_ps(_mm256_srli_epi32(words, 24));
+    __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(words, low));
+    __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(words, 8), low));
+    __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(words, 16), low));
+    if (!opaque) {
+        const __m256 k = _mm256_div_ps(a, _mm256_set1_ps(255.f));
+        b = _mm256_mul_ps(b, k);
+        g = _mm256_mul_ps(g, k);
+        r = _mm256_mul_ps(r, k);
+    }
+    _mm256_storeu_ps(out, b);
+    _mm256_storeu_ps(out + 8, g);
+    _mm256_storeu_ps(out + 16, r);
+    _mm256_storeu_ps(out + 24, a);
+}
+
+/// acrossWide for a row of exactly twice the destination's width, where destination pixel x
+/// reads source pixels 2x and 2x + 1 with the weights w0 and w1: sixteen source pixels split
+/// into the even and the odd ones, premultiplied one plane per channel.
+QOR_AVX2 void acrossHalf(const std::uint32_t* in, std::size_t w2, float w0, float w1, float* out)
+{
+    const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256 weight0 = _mm256_set1_ps(w0), weight1 = _mm256_set1_ps(w1);
+    for (std::size_t x = 0; x < w2; x += 8, out += 32) {
+        __m256i lo, hi;
+        if (x + 8 <= w2) {
+            lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * x));
+            hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * x + 8));
+        } else {
+            alignas(32) std::uint32_t tail[16] = {};
+            std::copy(in + 2 * x, in + 2 * w2, tail);
+            lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+            hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail + 8));
+        }
+        const __m256i alphaLo = _mm256_and_si256(lo, alphaBits), alphaHi = _mm256_and_si256(hi, alphaBits);
+        const __m256i anyAlpha = _mm256_or_si256(alphaLo, alphaHi);
+        if (_mm256_testz_si256(anyAlpha, anyAlpha)) {
+            // Alpha 0 gives k = 0: every channel of both taps is 0.
+            for (int i = 0; i < 32; i += 8)
+                _mm256_storeu_ps(out + i, _mm256_setzero_ps());
+            continue;
+        }
+        // Alpha 255 gives k = 1, which multiplies nothing away.
+        const bool opaque = _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi32(alphaLo, alphaBits),
+                                                                  _mm256_cmpeq_epi32(alphaHi, alphaBits))) == -1;
+        const __m256 l = _mm256_castsi256_ps(lo), h = _mm256_castsi256_ps(hi);
+        // The shuffles take pixels {0, 2, 8, 10 | 4, 6, 12, 14}; the permutes put them in order.
+        const __m256i even = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0))),
+                                                      _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i odd = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1))),
+                                                     _MM_SHUFFLE(3, 1, 2, 0));
+        alignas(32) float taps[2][32];
+        premultipliedPlanes(even, opaque, taps[0]);
+        premultipliedPlanes(odd, opaque, taps[1]);
+        for (int i = 0; i < 32; i += 8)
+            _mm256_storeu_ps(out + i, _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(taps[0] + i), weight0),
+                                                    _mm256_mul_ps(_mm256_load_ps(taps[1] + i), weight1)));
+    }
+}
+
 QOR_AVX2 inline __m256 sumDown(const float* upper, const float* lower, __m256 w0, __m256 w1)
 {
     return _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(upper), w0), _mm256_mul_ps(_mm256_loadu_ps(lower), w1));
@@ -391,6 +455,11 @@ void resizeBilinearWide(const std::uint32_t* src, std::size_t w, std::size_t h, 
         std::fill_n(xs[x].weights, 4, t[0].weight);
         std::fill_n(xs[x].weights + 4, 4, t[1].weight);
     }
+    // Halving across: every destination pixel reads the two source pixels under it, evenly.
+    const bool halving = w == 2 * w2 && std::all_of(xs.begin(), xs.begin() + std::ptrdiff_t(w2), [&](const WideTap& t) {
+        return t.i0 == std::uint32_t(2 * (&t - xs.data())) && t.weights[0] == xs[0].weights[0] &&
+            t.weights[4] == xs[0].weights[4];
+    });
     // The last block's unused taps read the last pixel's taps with weight 0.
     for (std::size_t x = w2; x < blocks * 8; ++x)
         xs[x].i0 = xs[w2 - 1].i0;
@@ -410,7 +479,10 @@ void resizeBilinearWide(const std::uint32_t* src, std::size_t w, std::size_t h, 
                 return r;
         Row& r = &rows[0] == keep ? rows[1] : rows[0];
         r.index = index;
-        acrossWide(src + index * w, w, xs.data(), blocks, weighted.data(), clear.data(), r.across.data());
+        if (halving)
+            acrossHalf(src + index * w, w2, xs[0].weights[0], xs[0].weights[4], r.across.data());
+        else
+            acrossWide(src + index * w, w, xs.data(), blocks, weighted.data(), clear.data(), r.across.data());
         return r;
     };
     for (std::size_t y = 0; y < h2; ++y) {
