@@ -353,24 +353,31 @@ QOR_AVX2 void acrossWide(const std::uint32_t* in, std::size_t w, const WideTap* 
     }
 }
 
-/// Eight words premultiplied into the planes b, g, r, a of out[0..31].
-QOR_AVX2 inline void premultipliedPlanes(__m256i words, bool opaque, float* out)
+/// Eight pixels, one register per channel.
+struct Planes {
+    __m256 b, g, r, a;
+};
+
+/// Eight words premultiplied.
+QOR_AVX2 inline Planes premultipliedPlanes(__m256i words, bool opaque)
 {
     const __m256i low = _mm256_set1_epi32(0xFF);
-    const __m256 a = _mm256_cvtepi32_ps(_mm256_srli_epi32(words, 24));
-    __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(words, low));
-    __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(words, 8), low));
-    __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(words, 16), low));
+    Planes p{_mm256_cvtepi32_ps(_mm256_and_si256(words, low)),
+             _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(words, 8), low)),
+             _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(words, 16), low)),
+             _mm256_cvtepi32_ps(_mm256_srli_epi32(words, 24))};
     if (!opaque) {
-        const __m256 k = _mm256_div_ps(a, _mm256_set1_ps(255.f));
-        b = _mm256_mul_ps(b, k);
-        g = _mm256_mul_ps(g, k);
-        r = _mm256_mul_ps(r, k);
+        const __m256 k = _mm256_div_ps(p.a, _mm256_set1_ps(255.f));
+        p.b = _mm256_mul_ps(p.b, k);
+        p.g = _mm256_mul_ps(p.g, k);
+        p.r = _mm256_mul_ps(p.r, k);
     }
-    _mm256_storeu_ps(out, b);
-    _mm256_storeu_ps(out + 8, g);
-    _mm256_storeu_ps(out + 16, r);
-    _mm256_storeu_ps(out + 24, a);
+    return p;
+}
+
+QOR_AVX2 inline __m256 weighedPair(__m256 p0, __m256 w0, __m256 p1, __m256 w1)
+{
+    return _mm256_add_ps(_mm256_mul_ps(p0, w0), _mm256_mul_ps(p1, w1));
 }
 
 /// acrossWide for a row of exactly twice the destination's width, where destination pixel x
@@ -408,12 +415,11 @@ QOR_AVX2 void acrossHalf(const std::uint32_t* in, std::size_t w2, float w0, floa
                                                       _MM_SHUFFLE(3, 1, 2, 0));
         const __m256i odd = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1))),
                                                      _MM_SHUFFLE(3, 1, 2, 0));
-        alignas(32) float taps[2][32];
-        premultipliedPlanes(even, opaque, taps[0]);
-        premultipliedPlanes(odd, opaque, taps[1]);
-        for (int i = 0; i < 32; i += 8)
-            _mm256_storeu_ps(out + i, _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(taps[0] + i), weight0),
-                                                    _mm256_mul_ps(_mm256_load_ps(taps[1] + i), weight1)));
+        const Planes e = premultipliedPlanes(even, opaque), o = premultipliedPlanes(odd, opaque);
+        _mm256_storeu_ps(out, weighedPair(e.b, weight0, o.b, weight1));
+        _mm256_storeu_ps(out + 8, weighedPair(e.g, weight0, o.g, weight1));
+        _mm256_storeu_ps(out + 16, weighedPair(e.r, weight0, o.r, weight1));
+        _mm256_storeu_ps(out + 24, weighedPair(e.a, weight0, o.a, weight1));
     }
 }
 
