@@ -288,9 +288,11 @@ QOR_AVX2 inline __m256i roundedHalfAway(__m256 x)
     return _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(fraction, _mm256_set1_ps(0.5f), _CMP_GE_OQ)));
 }
 
+/// The clamp to 0..255 of lanes that are never negative: sums and their quotients by a
+/// positive alpha are not.
 QOR_AVX2 inline __m256i clamped255(__m256i v)
 {
-    return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+    return _mm256_min_epi32(v, _mm256_set1_epi32(255));
 }
 
 QOR_AVX2 inline __m256i channelOf(__m256 c, __m256 k)
@@ -303,11 +305,11 @@ QOR_AVX2 inline __m256i wordsOf(__m256 b, __m256 g, __m256 r, __m256 a)
 {
     const __m256i alpha = clamped255(roundedHalfAway(a));
     // Lanes whose alpha rounds to 0 are 0 whatever the division gives there.
-    const __m256i keep = _mm256_xor_si256(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
+    const __m256i zero = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
     const __m256 k = _mm256_div_ps(_mm256_set1_ps(255.f), a);
     const __m256i word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(channelOf(r, k), 16)),
                                          _mm256_or_si256(_mm256_slli_epi32(channelOf(g, k), 8), channelOf(b, k)));
-    return _mm256_and_si256(word, keep);
+    return _mm256_andnot_si256(zero, word);
 }
 
 /// One source row premultiplied into `weighted` (its padding left as it is), then resampled

@@ -218,6 +218,9 @@ TEST(PictureScaling, BilinearRoadGivesTheTapByTapPixelsToTheBit)
         {8, 3, 15, 5},        // a whole source block onto one short of two
         {633, 7, 317, 11},    // a wide row, odd sizes
         {13, 11, 13, 11},     // the same size
+        {26, 9, 13, 5},       // halved across, a short last block
+        {34, 14, 17, 7},      // halved both ways
+        {160, 40, 80, 20},    // halved both ways, whole blocks
         {90, 60, 40, 50},     // across below half: the general road, for both
     };
     using Resize = void (*)(const std::uint32_t*, std::size_t, std::size_t, std::uint32_t*, std::size_t, std::size_t);
