@@ -243,6 +243,25 @@ TEST(PictureScaling, BilinearRoadGivesTheTapByTapPixelsToTheBit)
     }
 }
 
+TEST(PictureScaling, TransparentBlocksKeepTheirNeighboursTaps)
+{
+    // Blocks of eight transparent words (colour bits set) beside blocks of eight opaque ones:
+    // a destination pixel whose nearer tap is transparent still takes its share of the other.
+    const struct {
+        std::size_t w, h, w2, h2;
+    } cases[] = {{16, 2, 32, 3}, {32, 3, 24, 2}, {24, 4, 12, 2}, {17, 1, 23, 1}, {40, 2, 41, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " to " << c.w2 << "x" << c.h2);
+        std::vector<std::uint32_t> src(c.w * c.h);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            src[i] = ((i % c.w) / 8 % 2 == 0 ? 0x00000000u : 0xFF000000u) | std::uint32_t(0x9E3779B9u * (i + 1)) >> 8;
+        std::vector<std::uint32_t> fast(c.w2 * c.h2, 0xDEADBEEFu), plain(c.w2 * c.h2, 0x12345678u);
+        Qor::UIA::resizeSmooth(src.data(), c.w, c.h, fast.data(), c.w2, c.h2);
+        Qor::UIA::resizeSmoothByTaps(src.data(), c.w, c.h, plain.data(), c.w2, c.h2);
+        EXPECT_EQ(fast, plain);
+    }
+}
+
 TEST(PictureScaling, BilinearRoadMatchesTheTapByTapPixelsAtRandomSizes)
 {
     std::uint32_t state = 777;
