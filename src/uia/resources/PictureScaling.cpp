@@ -125,6 +125,38 @@ struct Premultiplied {
     }
 };
 
+/// The two source rows the current destination row reads, resampled across: a row is made
+/// once for all the destination rows that read it.
+template <class T>
+class ResampledRows {
+public:
+    explicit ResampledRows(std::size_t size)
+    {
+        for (Row& r : m_rows)
+            r.values.resize(size);
+    }
+    /// Source row `index`, made by fill(index, values) unless held already; the row `keep`
+    /// stays.
+    template <class Fill>
+    const std::vector<T>& row(std::size_t index, const std::vector<T>* keep, const Fill& fill)
+    {
+        for (const Row& r : m_rows)
+            if (r.index == index)
+                return r.values;
+        Row& r = &m_rows[0].values == keep ? m_rows[1] : m_rows[0];
+        r.index = index;
+        fill(index, r.values.data());
+        return r.values;
+    }
+
+private:
+    struct Row {
+        std::size_t index = SIZE_MAX;
+        std::vector<T> values;
+    };
+    std::array<Row, 2> m_rows;
+};
+
 #if defined(__SSE2__)
 // The bilinear road does what the general one does, operation for operation in the same order
 // (so the very same floats), four channels in one register in the word's byte order (b, g, r,
@@ -191,20 +223,8 @@ bool resizeBilinear(const std::uint32_t* src, std::size_t w, std::size_t h, std:
         xs[x] = {t[0].index, t[1].index, _mm_set1_ps(t[0].weight), _mm_set1_ps(t[1].weight)};
     }
     std::vector<Quad> weighted(w);
-    // The two source rows the current destination row reads, resampled across.
-    struct Row {
-        std::size_t index = SIZE_MAX;
-        std::vector<Quad> across;
-    };
-    std::array<Row, 2> rows;
-    for (Row& r : rows)
-        r.across.resize(w2);
-    const auto acrossOf = [&](std::size_t index, const Row* keep) -> const Row& {
-        for (const Row& r : rows)
-            if (r.index == index)
-                return r;
-        Row& r = &rows[0] == keep ? rows[1] : rows[0];
-        r.index = index;
+    ResampledRows<Quad> rows(w2);
+    const auto across = [&](std::size_t index, Quad* out) {
         // Plain pointers: a register store may alias anything, which would reload every
         // container's data pointer on each pixel.
         const std::uint32_t* in = src + index * w;
@@ -212,18 +232,15 @@ bool resizeBilinear(const std::uint32_t* src, std::size_t w, std::size_t h, std:
         for (std::size_t x = 0; x < w; ++x)
             weights[x].v = premultipliedOf(in[x], factors);
         const Across* const taps = xs.data();
-        Quad* const out = r.across.data();
         for (std::size_t x = 0; x < w2; ++x)
             out[x].v = _mm_add_ps(_mm_mul_ps(weights[taps[x].i0].v, taps[x].w0),
                                   _mm_mul_ps(weights[taps[x].i1].v, taps[x].w1));
-        return r;
     };
     for (std::size_t y = 0; y < h2; ++y) {
         const std::array<Tap, 2> ty = bilinearTaps(y, double(h) / double(h2), h);
-        const Row& upperRow = acrossOf(ty[0].index, nullptr);
-        const Row& lowerRow = acrossOf(ty[1].index, &upperRow);
-        const Quad* upper = upperRow.across.data();
-        const Quad* lower = lowerRow.across.data();
+        const std::vector<Quad>& upperRow = rows.row(ty[0].index, nullptr, across);
+        const Quad* upper = upperRow.data();
+        const Quad* lower = rows.row(ty[1].index, &upperRow, across).data();
         const __m128 w0 = _mm_set1_ps(ty[0].weight), w1 = _mm_set1_ps(ty[1].weight);
         std::uint32_t* out = dst + y * w2;
         for (std::size_t x = 0; x < w2; ++x)
@@ -474,30 +491,18 @@ void resizeBilinearWide(const std::uint32_t* src, std::size_t w, std::size_t h, 
     // Premultiplied source row, four floats a pixel: whole blocks of eight, then the padding pixel.
     std::vector<float> weighted(((w + 7) / 8 * 8 + 1) * 4, 0.f);
     std::vector<std::uint8_t> clear((w + 7) / 8 + 1, 1);
-    struct Row {
-        std::size_t index = SIZE_MAX;
-        std::vector<float> across;
-    };
-    std::array<Row, 2> rows;
-    for (Row& r : rows)
-        r.across.resize(blocks * 32);
-    const auto acrossOf = [&](std::size_t index, const Row* keep) -> const Row& {
-        for (const Row& r : rows)
-            if (r.index == index)
-                return r;
-        Row& r = &rows[0] == keep ? rows[1] : rows[0];
-        r.index = index;
+    ResampledRows<float> rows(blocks * 32);
+    const auto across = [&](std::size_t index, float* out) {
         if (halving)
-            acrossHalf(src + index * w, w2, xs[0].weights[0], xs[0].weights[4], r.across.data());
+            acrossHalf(src + index * w, w2, xs[0].weights[0], xs[0].weights[4], out);
         else
-            acrossWide(src + index * w, w, xs.data(), blocks, weighted.data(), clear.data(), r.across.data());
-        return r;
+            acrossWide(src + index * w, w, xs.data(), blocks, weighted.data(), clear.data(), out);
     };
     for (std::size_t y = 0; y < h2; ++y) {
         const std::array<Tap, 2> ty = bilinearTaps(y, double(h) / double(h2), h);
-        const Row& upper = acrossOf(ty[0].index, nullptr);
-        const Row& lower = acrossOf(ty[1].index, &upper);
-        downWide(upper.across.data(), lower.across.data(), ty[0].weight, ty[1].weight, dst + y * w2, w2);
+        const std::vector<float>& upper = rows.row(ty[0].index, nullptr, across);
+        const std::vector<float>& lower = rows.row(ty[1].index, &upper, across);
+        downWide(upper.data(), lower.data(), ty[0].weight, ty[1].weight, dst + y * w2, w2);
     }
 }
 
