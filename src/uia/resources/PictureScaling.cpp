@@ -264,7 +264,7 @@ bool resizeBilinear(const std::uint32_t*, std::size_t, std::size_t, std::uint32_
 /// read as one 8-float load; a pixel clamped at the right edge has weight 0 on i0 + 1, so the
 /// padding pixel past the row's end (0) adds the 0 that the clamped tap would.
 struct WideTap {
-    std::uint32_t i0 = 0;
+    std::size_t i0 = 0;
     alignas(32) float weights[8] = {}; // w0 four times, then w1 four times
 };
 
@@ -324,8 +324,8 @@ QOR_AVX2 inline __m256i wordsOf(__m256 b, __m256 g, __m256 r, __m256 a)
     // Lanes whose alpha rounds to 0 are 0 whatever the division gives there.
     const __m256i zero = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
     const __m256 k = _mm256_div_ps(_mm256_set1_ps(255.f), a);
-    const __m256i word = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(channelOf(r, k), 16)),
-                                         _mm256_or_si256(_mm256_slli_epi32(channelOf(g, k), 8), channelOf(b, k)));
+    const __m256i high = _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(channelOf(r, k), 16));
+    const __m256i word = _mm256_or_si256(high, _mm256_or_si256(_mm256_slli_epi32(channelOf(g, k), 8), channelOf(b, k)));
     return _mm256_andnot_si256(zero, word);
 }
 
@@ -430,10 +430,10 @@ QOR_AVX2 void acrossHalf(const std::uint32_t* in, std::size_t w2, float w0, floa
                                                                   _mm256_cmpeq_epi32(alphaHi, alphaBits))) == -1;
         const __m256 l = _mm256_castsi256_ps(lo), h = _mm256_castsi256_ps(hi);
         // The shuffles take pixels {0, 2, 8, 10 | 4, 6, 12, 14}; the permutes put them in order.
-        const __m256i even = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0))),
-                                                      _MM_SHUFFLE(3, 1, 2, 0));
-        const __m256i odd = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1))),
-                                                     _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256 evenShuffled = _mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 oddShuffled = _mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256i even = _mm256_permute4x64_epi64(_mm256_castps_si256(evenShuffled), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i odd = _mm256_permute4x64_epi64(_mm256_castps_si256(oddShuffled), _MM_SHUFFLE(3, 1, 2, 0));
         const Planes e = premultipliedPlanes(even, opaque), o = premultipliedPlanes(odd, opaque);
         _mm256_storeu_ps(out, weighedPair(e.b, weight0, o.b, weight1));
         _mm256_storeu_ps(out + 8, weighedPair(e.g, weight0, o.g, weight1));
@@ -455,10 +455,11 @@ QOR_AVX2 void downWide(const float* upper, const float* lower, float weight0, fl
     for (std::size_t x = 0; x < w2; x += 8, upper += 32, lower += 32) {
         // Both rows' alpha 0 on all eight: every word is 0.
         const __m256 alpha = _mm256_or_ps(_mm256_loadu_ps(upper + 24), _mm256_loadu_ps(lower + 24));
-        const __m256i words = _mm256_testz_si256(_mm256_castps_si256(alpha), _mm256_castps_si256(alpha))
-            ? _mm256_setzero_si256()
-            : wordsOf(sumDown(upper, lower, w0, w1), sumDown(upper + 8, lower + 8, w0, w1),
-                                      sumDown(upper + 16, lower + 16, w0, w1), sumDown(upper + 24, lower + 24, w0, w1));
+        const __m256i words =
+            _mm256_testz_si256(_mm256_castps_si256(alpha), _mm256_castps_si256(alpha))
+                ? _mm256_setzero_si256()
+                : wordsOf(sumDown(upper, lower, w0, w1), sumDown(upper + 8, lower + 8, w0, w1),
+                          sumDown(upper + 16, lower + 16, w0, w1), sumDown(upper + 24, lower + 24, w0, w1));
         if (x + 8 <= w2) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), words);
         } else {
@@ -476,13 +477,13 @@ void resizeBilinearWide(const std::uint32_t* src, std::size_t w, std::size_t h, 
     std::vector<WideTap> xs(blocks * 8);
     for (std::size_t x = 0; x < w2; ++x) {
         const std::array<Tap, 2> t = bilinearTaps(x, double(w) / double(w2), w);
-        xs[x].i0 = std::uint32_t(t[0].index);
+        xs[x].i0 = t[0].index;
         std::fill_n(xs[x].weights, 4, t[0].weight);
         std::fill_n(xs[x].weights + 4, 4, t[1].weight);
     }
     // Halving across: every destination pixel reads the two source pixels under it, evenly.
     const bool halving = w == 2 * w2 && std::all_of(xs.begin(), xs.begin() + std::ptrdiff_t(w2), [&](const WideTap& t) {
-        return t.i0 == std::uint32_t(2 * (&t - xs.data())) && t.weights[0] == xs[0].weights[0] &&
+        return t.i0 == 2 * std::size_t(&t - xs.data()) && t.weights[0] == xs[0].weights[0] &&
             t.weights[4] == xs[0].weights[4];
     });
     // The last block's unused taps read the last pixel's taps with weight 0.
