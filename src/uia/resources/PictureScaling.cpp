@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -123,6 +125,38 @@ struct Premultiplied {
     }
 };
 
+/// The two source rows the current destination row reads, resampled across: a row is made
+/// once for all the destination rows that read it.
+template <class T>
+class ResampledRows {
+public:
+    explicit ResampledRows(std::size_t size)
+    {
+        for (Row& r : m_rows)
+            r.values.resize(size);
+    }
+    /// Source row `index`, made by fill(index, values) unless held already; the row `keep`
+    /// stays.
+    template <class Fill>
+    const std::vector<T>& row(std::size_t index, const std::vector<T>* keep, const Fill& fill)
+    {
+        for (const Row& r : m_rows)
+            if (r.index == index)
+                return r.values;
+        Row& r = &m_rows[0].values == keep ? m_rows[1] : m_rows[0];
+        r.index = index;
+        fill(index, r.values.data());
+        return r.values;
+    }
+
+private:
+    struct Row {
+        std::size_t index = SIZE_MAX;
+        std::vector<T> values;
+    };
+    std::array<Row, 2> m_rows;
+};
+
 #if defined(__SSE2__)
 // The bilinear road does what the general one does, operation for operation in the same order
 // (so the very same floats), four channels in one register in the word's byte order (b, g, r,
@@ -189,20 +223,8 @@ bool resizeBilinear(const std::uint32_t* src, std::size_t w, std::size_t h, std:
         xs[x] = {t[0].index, t[1].index, _mm_set1_ps(t[0].weight), _mm_set1_ps(t[1].weight)};
     }
     std::vector<Quad> weighted(w);
-    // The two source rows the current destination row reads, resampled across.
-    struct Row {
-        std::size_t index = SIZE_MAX;
-        std::vector<Quad> across;
-    };
-    std::array<Row, 2> rows;
-    for (Row& r : rows)
-        r.across.resize(w2);
-    const auto acrossOf = [&](std::size_t index, const Row* keep) -> const Row& {
-        for (const Row& r : rows)
-            if (r.index == index)
-                return r;
-        Row& r = &rows[0] == keep ? rows[1] : rows[0];
-        r.index = index;
+    ResampledRows<Quad> rows(w2);
+    const auto across = [&](std::size_t index, Quad* out) {
         // Plain pointers: a register store may alias anything, which would reload every
         // container's data pointer on each pixel.
         const std::uint32_t* in = src + index * w;
@@ -210,18 +232,15 @@ bool resizeBilinear(const std::uint32_t* src, std::size_t w, std::size_t h, std:
         for (std::size_t x = 0; x < w; ++x)
             weights[x].v = premultipliedOf(in[x], factors);
         const Across* const taps = xs.data();
-        Quad* const out = r.across.data();
         for (std::size_t x = 0; x < w2; ++x)
             out[x].v = _mm_add_ps(_mm_mul_ps(weights[taps[x].i0].v, taps[x].w0),
                                   _mm_mul_ps(weights[taps[x].i1].v, taps[x].w1));
-        return r;
     };
     for (std::size_t y = 0; y < h2; ++y) {
         const std::array<Tap, 2> ty = bilinearTaps(y, double(h) / double(h2), h);
-        const Row& upperRow = acrossOf(ty[0].index, nullptr);
-        const Row& lowerRow = acrossOf(ty[1].index, &upperRow);
-        const Quad* upper = upperRow.across.data();
-        const Quad* lower = lowerRow.across.data();
+        const std::vector<Quad>& upperRow = rows.row(ty[0].index, nullptr, across);
+        const Quad* upper = upperRow.data();
+        const Quad* lower = rows.row(ty[1].index, &upperRow, across).data();
         const __m128 w0 = _mm_set1_ps(ty[0].weight), w1 = _mm_set1_ps(ty[1].weight);
         std::uint32_t* out = dst + y * w2;
         for (std::size_t x = 0; x < w2; ++x)
@@ -233,6 +252,265 @@ bool resizeBilinear(const std::uint32_t* src, std::size_t w, std::size_t h, std:
 bool resizeBilinear(const std::uint32_t*, std::size_t, std::size_t, std::uint32_t*, std::size_t, std::size_t)
 {
     return false;
+}
+#endif
+
+#if defined(__x86_64__)
+// The same road eight destination pixels at a time. Without FMA in the target (and with
+// contraction off for this file) every product and sum is rounded on its own, as above.
+#define QOR_AVX2 __attribute__((target("avx2")))
+
+/// The two neighbouring premultiplied source pixels of a destination pixel, {i0, i0 + 1}, are
+/// read as one 8-float load; a pixel clamped at the right edge has weight 0 on i0 + 1, so the
+/// padding pixel past the row's end (0) adds the 0 that the clamped tap would.
+struct WideTap {
+    std::size_t i0 = 0;
+    alignas(32) float weights[8] = {}; // w0 four times, then w1 four times
+};
+
+/// Eight source words, premultiplied, into out[0..7] as {b, g, r, a} floats each; true when
+/// all eight are transparent (out all 0).
+QOR_AVX2 inline bool premultiplyEight(const std::uint32_t* in, float* out, const Quad* factors)
+{
+    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i alpha = _mm256_and_si256(words, alphaBits);
+    if (_mm256_testz_si256(alpha, alpha)) {
+        // Alpha 0 gives k = 0: every channel is 0 whatever its colour.
+        for (int i = 0; i < 32; i += 8)
+            _mm256_storeu_ps(out + i, _mm256_setzero_ps());
+        return true;
+    }
+    // Alpha 255 gives k = 1, which multiplies nothing away.
+    const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBits)) == -1;
+    for (int pair = 0; pair < 4; ++pair) {
+        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 2 * pair));
+        const __m256 bytes = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two));
+        if (opaque) {
+            _mm256_storeu_ps(out + 8 * pair, bytes);
+            continue;
+        }
+        const __m256 k = _mm256_insertf128_ps(_mm256_castps128_ps256(factors[in[2 * pair] >> 24].v),
+                                              factors[in[2 * pair + 1] >> 24].v, 1);
+        _mm256_storeu_ps(out + 8 * pair, _mm256_mul_ps(bytes, k));
+    }
+    return false;
+}
+
+/// std::lround of lanes from 0 to below 2^23, where x - trunc(x) is exact.
+QOR_AVX2 inline __m256i roundedHalfAway(__m256 x)
+{
+    const __m256i t = _mm256_cvttps_epi32(x);
+    const __m256 fraction = _mm256_sub_ps(x, _mm256_cvtepi32_ps(t));
+    return _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(fraction, _mm256_set1_ps(0.5f), _CMP_GE_OQ)));
+}
+
+/// The clamp to 0..255 of lanes that are never negative: sums and their quotients by a
+/// positive alpha are not.
+QOR_AVX2 inline __m256i clamped255(__m256i v)
+{
+    return _mm256_min_epi32(v, _mm256_set1_epi32(255));
+}
+
+QOR_AVX2 inline __m256i channelOf(__m256 c, __m256 k)
+{
+    return clamped255(roundedHalfAway(_mm256_mul_ps(c, k)));
+}
+
+/// Eight words from the sums of eight pixels, one plane per channel.
+QOR_AVX2 inline __m256i wordsOf(__m256 b, __m256 g, __m256 r, __m256 a)
+{
+    const __m256i alpha = clamped255(roundedHalfAway(a));
+    // Lanes whose alpha rounds to 0 are 0 whatever the division gives there.
+    const __m256i zero = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
+    const __m256 k = _mm256_div_ps(_mm256_set1_ps(255.f), a);
+    const __m256i high = _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(channelOf(r, k), 16));
+    const __m256i word = _mm256_or_si256(high, _mm256_or_si256(_mm256_slli_epi32(channelOf(g, k), 8), channelOf(b, k)));
+    return _mm256_andnot_si256(zero, word);
+}
+
+/// One source row premultiplied into `weighted` (its padding left as it is), then resampled
+/// across into `out`: per block of eight destination pixels the planes b, g, r, a of eight
+/// floats each. `clear` holds one flag per block of eight source pixels (and one for the
+/// padding, set): all transparent.
+QOR_AVX2 void acrossWide(const std::uint32_t* in, std::size_t w, const WideTap* taps, std::size_t blocks,
+                         float* weighted, std::uint8_t* clear, float* out)
+{
+    const Quad* const factors = alphaFactors().data();
+    std::size_t x = 0;
+    for (; x + 8 <= w; x += 8)
+        clear[x / 8] = premultiplyEight(in + x, weighted + 4 * x, factors);
+    if (x < w) {
+        std::uint32_t tail[8] = {};
+        std::copy(in + x, in + w, tail);
+        clear[x / 8] = premultiplyEight(tail, weighted + 4 * x, factors);
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        float* plane = out + 32 * b;
+        // Taps over transparent pixels only sum to 0 in every channel.
+        const std::size_t first = taps[8 * b].i0 / 8, last = (taps[8 * b + 7].i0 + 1) / 8;
+        if (std::all_of(clear + first, clear + last + 1, [](std::uint8_t c) { return c != 0; })) {
+            for (int i = 0; i < 32; i += 8)
+                _mm256_storeu_ps(plane + i, _mm256_setzero_ps());
+            continue;
+        }
+        __m256 pairs[4];
+        for (std::size_t j = 0; j < 4; ++j) {
+            // Destination pixels j and j + 4 of the block, one in each half.
+            const WideTap& t0 = taps[8 * b + j];
+            const WideTap& t1 = taps[8 * b + j + 4];
+            const __m256 m0 = _mm256_mul_ps(_mm256_loadu_ps(weighted + 4 * t0.i0), _mm256_load_ps(t0.weights));
+            const __m256 m1 = _mm256_mul_ps(_mm256_loadu_ps(weighted + 4 * t1.i0), _mm256_load_ps(t1.weights));
+            pairs[j] = _mm256_add_ps(_mm256_permute2f128_ps(m0, m1, 0x20), _mm256_permute2f128_ps(m0, m1, 0x31));
+        }
+        const __m256 lo01 = _mm256_unpacklo_ps(pairs[0], pairs[1]), hi01 = _mm256_unpackhi_ps(pairs[0], pairs[1]);
+        const __m256 lo23 = _mm256_unpacklo_ps(pairs[2], pairs[3]), hi23 = _mm256_unpackhi_ps(pairs[2], pairs[3]);
+        _mm256_storeu_ps(plane, _mm256_shuffle_ps(lo01, lo23, _MM_SHUFFLE(1, 0, 1, 0)));
+        _mm256_storeu_ps(plane + 8, _mm256_shuffle_ps(lo01, lo23, _MM_SHUFFLE(3, 2, 3, 2)));
+        _mm256_storeu_ps(plane + 16, _mm256_shuffle_ps(hi01, hi23, _MM_SHUFFLE(1, 0, 1, 0)));
+        _mm256_storeu_ps(plane + 24, _mm256_shuffle_ps(hi01, hi23, _MM_SHUFFLE(3, 2, 3, 2)));
+    }
+}
+
+/// Eight pixels, one register per channel.
+struct Planes {
+    __m256 b, g, r, a;
+};
+
+/// Eight words premultiplied.
+QOR_AVX2 inline Planes premultipliedPlanes(__m256i words, bool opaque)
+{
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    Planes p{_mm256_cvtepi32_ps(_mm256_and_si256(words, low)),
+             _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(words, 8), low)),
+             _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(words, 16), low)),
+             _mm256_cvtepi32_ps(_mm256_srli_epi32(words, 24))};
+    if (!opaque) {
+        const __m256 k = _mm256_div_ps(p.a, _mm256_set1_ps(255.f));
+        p.b = _mm256_mul_ps(p.b, k);
+        p.g = _mm256_mul_ps(p.g, k);
+        p.r = _mm256_mul_ps(p.r, k);
+    }
+    return p;
+}
+
+QOR_AVX2 inline __m256 weighedPair(__m256 p0, __m256 w0, __m256 p1, __m256 w1)
+{
+    return _mm256_add_ps(_mm256_mul_ps(p0, w0), _mm256_mul_ps(p1, w1));
+}
+
+/// acrossWide for a row of exactly twice the destination's width, where destination pixel x
+/// reads source pixels 2x and 2x + 1 with the weights w0 and w1: sixteen source pixels split
+/// into the even and the odd ones, premultiplied one plane per channel.
+QOR_AVX2 void acrossHalf(const std::uint32_t* in, std::size_t w2, float w0, float w1, float* out)
+{
+    const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256 weight0 = _mm256_set1_ps(w0), weight1 = _mm256_set1_ps(w1);
+    for (std::size_t x = 0; x < w2; x += 8, out += 32) {
+        __m256i lo, hi;
+        if (x + 8 <= w2) {
+            lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * x));
+            hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * x + 8));
+        } else {
+            alignas(32) std::uint32_t tail[16] = {};
+            std::copy(in + 2 * x, in + 2 * w2, tail);
+            lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+            hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail + 8));
+        }
+        const __m256i alphaLo = _mm256_and_si256(lo, alphaBits), alphaHi = _mm256_and_si256(hi, alphaBits);
+        const __m256i anyAlpha = _mm256_or_si256(alphaLo, alphaHi);
+        if (_mm256_testz_si256(anyAlpha, anyAlpha)) {
+            // Alpha 0 gives k = 0: every channel of both taps is 0.
+            for (int i = 0; i < 32; i += 8)
+                _mm256_storeu_ps(out + i, _mm256_setzero_ps());
+            continue;
+        }
+        // Alpha 255 gives k = 1, which multiplies nothing away.
+        const bool opaque = _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi32(alphaLo, alphaBits),
+                                                                  _mm256_cmpeq_epi32(alphaHi, alphaBits))) == -1;
+        const __m256 l = _mm256_castsi256_ps(lo), h = _mm256_castsi256_ps(hi);
+        // The shuffles take pixels {0, 2, 8, 10 | 4, 6, 12, 14}; the permutes put them in order.
+        const __m256 evenShuffled = _mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 oddShuffled = _mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256i even = _mm256_permute4x64_epi64(_mm256_castps_si256(evenShuffled), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i odd = _mm256_permute4x64_epi64(_mm256_castps_si256(oddShuffled), _MM_SHUFFLE(3, 1, 2, 0));
+        const Planes e = premultipliedPlanes(even, opaque), o = premultipliedPlanes(odd, opaque);
+        _mm256_storeu_ps(out, weighedPair(e.b, weight0, o.b, weight1));
+        _mm256_storeu_ps(out + 8, weighedPair(e.g, weight0, o.g, weight1));
+        _mm256_storeu_ps(out + 16, weighedPair(e.r, weight0, o.r, weight1));
+        _mm256_storeu_ps(out + 24, weighedPair(e.a, weight0, o.a, weight1));
+    }
+}
+
+QOR_AVX2 inline __m256 sumDown(const float* upper, const float* lower, __m256 w0, __m256 w1)
+{
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(upper), w0), _mm256_mul_ps(_mm256_loadu_ps(lower), w1));
+}
+
+/// One destination row from the two resampled source rows and their weights.
+QOR_AVX2 void downWide(const float* upper, const float* lower, float weight0, float weight1, std::uint32_t* out,
+                       std::size_t w2)
+{
+    const __m256 w0 = _mm256_set1_ps(weight0), w1 = _mm256_set1_ps(weight1);
+    for (std::size_t x = 0; x < w2; x += 8, upper += 32, lower += 32) {
+        // Both rows' alpha 0 on all eight: every word is 0.
+        const __m256 alpha = _mm256_or_ps(_mm256_loadu_ps(upper + 24), _mm256_loadu_ps(lower + 24));
+        const __m256i words =
+            _mm256_testz_si256(_mm256_castps_si256(alpha), _mm256_castps_si256(alpha))
+                ? _mm256_setzero_si256()
+                : wordsOf(sumDown(upper, lower, w0, w1), sumDown(upper + 8, lower + 8, w0, w1),
+                          sumDown(upper + 16, lower + 16, w0, w1), sumDown(upper + 24, lower + 24, w0, w1));
+        if (x + 8 <= w2) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), words);
+        } else {
+            alignas(32) std::uint32_t last[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(last), words);
+            std::copy(last, last + (w2 - x), out + x);
+        }
+    }
+}
+
+void resizeBilinearWide(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
+                        std::size_t h2)
+{
+    const std::size_t blocks = (w2 + 7) / 8;
+    std::vector<WideTap> xs(blocks * 8);
+    for (std::size_t x = 0; x < w2; ++x) {
+        const std::array<Tap, 2> t = bilinearTaps(x, double(w) / double(w2), w);
+        xs[x].i0 = t[0].index;
+        std::fill_n(xs[x].weights, 4, t[0].weight);
+        std::fill_n(xs[x].weights + 4, 4, t[1].weight);
+    }
+    // Halving across: every destination pixel reads the two source pixels under it, evenly.
+    const bool halving = w == 2 * w2 && std::all_of(xs.begin(), xs.begin() + std::ptrdiff_t(w2), [&](const WideTap& t) {
+        return t.i0 == 2 * std::size_t(&t - xs.data()) && t.weights[0] == xs[0].weights[0] &&
+            t.weights[4] == xs[0].weights[4];
+    });
+    // The last block's unused taps read the last pixel's taps with weight 0.
+    for (std::size_t x = w2; x < blocks * 8; ++x)
+        xs[x].i0 = xs[w2 - 1].i0;
+    // Premultiplied source row, four floats a pixel: whole blocks of eight, then the padding pixel.
+    std::vector<float> weighted(((w + 7) / 8 * 8 + 1) * 4, 0.f);
+    std::vector<std::uint8_t> clear((w + 7) / 8 + 1, 1);
+    ResampledRows<float> rows(blocks * 32);
+    const auto across = [&](std::size_t index, float* out) {
+        if (halving)
+            acrossHalf(src + index * w, w2, xs[0].weights[0], xs[0].weights[4], out);
+        else
+            acrossWide(src + index * w, w, xs.data(), blocks, weighted.data(), clear.data(), out);
+    };
+    for (std::size_t y = 0; y < h2; ++y) {
+        const std::array<Tap, 2> ty = bilinearTaps(y, double(h) / double(h2), h);
+        const std::vector<float>& upper = rows.row(ty[0].index, nullptr, across);
+        const std::vector<float>& lower = rows.row(ty[1].index, &upper, across);
+        downWide(upper.data(), lower.data(), ty[0].weight, ty[1].weight, dst + y * w2, w2);
+    }
+}
+
+bool hasAvx2()
+{
+    static const bool s_avx2 = __builtin_cpu_supports("avx2");
+    return s_avx2;
 }
 #endif
 
@@ -268,6 +546,20 @@ void resizeSmoothByTaps(const std::uint32_t* src, std::size_t w, std::size_t h, 
 
 void resizeSmooth(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst, std::size_t w2,
                   std::size_t h2)
+{
+    if (w == 0 || h == 0 || w2 == 0 || h2 == 0)
+        return;
+#if defined(__x86_64__)
+    if (isBilinear(w2, w) && isBilinear(h2, h) && hasAvx2()) {
+        resizeBilinearWide(src, w, h, dst, w2, h2);
+        return;
+    }
+#endif
+    resizeSmoothPortable(src, w, h, dst, w2, h2);
+}
+
+void resizeSmoothPortable(const std::uint32_t* src, std::size_t w, std::size_t h, std::uint32_t* dst,
+                          std::size_t w2, std::size_t h2)
 {
     if (w == 0 || h == 0 || w2 == 0 || h2 == 0)
         return;

@@ -185,34 +185,102 @@ namespace {
 
 TEST(PictureScaling, BilinearRoadGivesTheTapByTapPixelsToTheBit)
 {
-    // Every alpha, from transparent to opaque, in a noise that no two neighbours share.
-    const auto noise = [](std::size_t w, std::size_t h) {
+    // Every alpha, from transparent to opaque, in a noise that no two neighbours share, with
+    // runs of transparent words (their colour bits set) and of opaque ones between.
+    const auto noise = [](std::size_t w, std::size_t h, std::uint32_t seed) {
         std::vector<std::uint32_t> px(w * h);
-        std::uint32_t state = 12345;
-        for (std::uint32_t& p : px) {
-            state = state * 1664525u + 1013904223u;
-            p = state;
+        std::uint32_t state = seed;
+        const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+        for (std::size_t i = 0; i < px.size();) {
+            const std::uint32_t kind = next() >> 30;
+            const std::size_t run = std::min<std::size_t>(next() >> 27, px.size() - i);
+            for (std::size_t k = 0; k < run + 1 && i < px.size(); ++k, ++i) {
+                const std::uint32_t word = next();
+                px[i] = kind == 0 ? word & 0x00FFFFFFu : kind == 1 ? word | 0xFF000000u : word;
+            }
         }
         return px;
     };
     const struct {
         std::size_t w, h, w2, h2;
     } cases[] = {
-        {40, 30, 80, 60}, // twice the size
-        {80, 60, 40, 30}, // half, the bilinear road's limit
-        {41, 29, 97, 13}, // up across, down by less than half
-        {37, 23, 29, 31}, // uneven ratios
-        {1, 1, 5, 3},     // one source pixel
-        {5, 1, 9, 1},     // one row
-        {90, 60, 40, 50}, // across below half: the general road, for both
+        {40, 30, 80, 60},     // twice the size
+        {80, 60, 40, 30},     // half, the bilinear road's limit
+        {41, 29, 97, 13},     // up across, down by less than half
+        {37, 23, 29, 31},     // uneven ratios
+        {1, 1, 5, 3},         // one source pixel
+        {5, 1, 9, 1},         // one row
+        {1, 7, 1, 13},        // one column
+        {2, 2, 1, 1},         // one destination pixel
+        {16, 16, 8, 9},       // whole blocks of eight, across
+        {17, 9, 9, 17},       // one past a block, both ways
+        {9, 5, 16, 3},        // a source one past a block onto whole blocks
+        {8, 3, 15, 5},        // a whole source block onto one short of two
+        {633, 7, 317, 11},    // a wide row, odd sizes
+        {13, 11, 13, 11},     // the same size
+        {26, 9, 13, 5},       // halved across, a short last block
+        {34, 14, 17, 7},      // halved both ways
+        {160, 40, 80, 20},    // halved both ways, whole blocks
+        {90, 60, 40, 50},     // across below half: the general road, for both
     };
+    using Resize = void (*)(const std::uint32_t*, std::size_t, std::size_t, std::uint32_t*, std::size_t, std::size_t);
+    const struct {
+        const char* name;
+        Resize resize;
+    } roads[] = {{"resizeSmooth", Qor::UIA::resizeSmooth}, {"resizeSmoothPortable", Qor::UIA::resizeSmoothPortable}};
+    std::uint32_t seed = 12345;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " to " << c.w2 << "x" << c.h2);
-        const std::vector<std::uint32_t> src = noise(c.w, c.h);
+        const std::vector<std::uint32_t> src = noise(c.w, c.h, seed++);
+        std::vector<std::uint32_t> plain(c.w2 * c.h2, 0x12345678u);
+        Qor::UIA::resizeSmoothByTaps(src.data(), c.w, c.h, plain.data(), c.w2, c.h2);
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.name);
+            std::vector<std::uint32_t> fast(c.w2 * c.h2, 0xDEADBEEFu);
+            road.resize(src.data(), c.w, c.h, fast.data(), c.w2, c.h2);
+            EXPECT_EQ(fast, plain);
+        }
+    }
+}
+
+TEST(PictureScaling, TransparentBlocksKeepTheirNeighboursTaps)
+{
+    // Blocks of eight transparent words (colour bits set) beside blocks of eight opaque ones:
+    // a destination pixel whose nearer tap is transparent still takes its share of the other.
+    const struct {
+        std::size_t w, h, w2, h2;
+    } cases[] = {{16, 2, 32, 3}, {32, 3, 24, 2}, {24, 4, 12, 2}, {17, 1, 23, 1}, {40, 2, 41, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " to " << c.w2 << "x" << c.h2);
+        std::vector<std::uint32_t> src(c.w * c.h);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            src[i] = ((i % c.w) / 8 % 2 == 0 ? 0x00000000u : 0xFF000000u) | std::uint32_t(0x9E3779B9u * (i + 1)) >> 8;
         std::vector<std::uint32_t> fast(c.w2 * c.h2, 0xDEADBEEFu), plain(c.w2 * c.h2, 0x12345678u);
         Qor::UIA::resizeSmooth(src.data(), c.w, c.h, fast.data(), c.w2, c.h2);
         Qor::UIA::resizeSmoothByTaps(src.data(), c.w, c.h, plain.data(), c.w2, c.h2);
         EXPECT_EQ(fast, plain);
+    }
+}
+
+TEST(PictureScaling, BilinearRoadMatchesTheTapByTapPixelsAtRandomSizes)
+{
+    std::uint32_t state = 777;
+    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t w = 1 + next() % 70, h = 1 + next() % 20;
+        // Destination sizes from half the source (the bilinear road's limit) to four times it.
+        const auto other = [&next](std::size_t n) { return (n + 1) / 2 + next() % (4 * n - (n + 1) / 2 + 1); };
+        const std::size_t w2 = other(w), h2 = other(h);
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " to " << w2 << "x" << h2);
+        std::vector<std::uint32_t> src(w * h);
+        for (std::uint32_t& p : src) {
+            const std::uint32_t word = next();
+            p = (word & 3) == 0 ? word & 0x00FFFFFFu : (word & 3) == 1 ? word | 0xFF000000u : word;
+        }
+        std::vector<std::uint32_t> fast(w2 * h2, 0xDEADBEEFu), plain(w2 * h2, 0x12345678u);
+        Qor::UIA::resizeSmooth(src.data(), w, h, fast.data(), w2, h2);
+        Qor::UIA::resizeSmoothByTaps(src.data(), w, h, plain.data(), w2, h2);
+        ASSERT_EQ(fast, plain);
     }
 }
 
