@@ -7,23 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 namespace Qor::PXL {
 
 namespace {
-
-/// A memory stream over bytes it owns.
-class OwnedBytesStream : public GP::MemoryStream {
-public:
-    explicit OwnedBytesStream(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes))
-    {
-        init(GP::IStorage::eModeRead, m_bytes.data(), m_bytes.size());
-    }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-};
 
 class FileDescriptor {
 public:
@@ -93,7 +82,10 @@ std::shared_ptr<GP::Stream> ResourceFile::read(const boost::filesystem::path& pa
     }
     bytes.resize(filled);
     result = eResult::eOk;
-    return std::make_shared<OwnedBytesStream>(std::move(bytes));
+    // Shared, so that a font made of the file keeps these bytes rather than a copy.
+    auto stream = std::make_shared<GP::MemoryStream>();
+    stream->init(GP::SharedBytes(std::move(bytes)));
+    return stream;
 }
 
 bool ResourceFile::isConfinedName(std::string_view name)
