@@ -107,6 +107,13 @@ public:
         m_face = nullptr;
         m_fileBytes.reset();
     }
+    /// Closes the face and starts again with a new library, as a new font engine does.
+    void restart()
+    {
+        close();
+        FT_Done_FreeType(m_library);
+        FT_Init_FreeType(&m_library);
+    }
     /// ASCII only, as the label is: the advance rounded to pixels, unhinted.
     int width(const char* text)
     {
@@ -160,6 +167,21 @@ void timeFontOpen(benchmark::State& state, Open&& open)
     }
 }
 
+/// Times `open` (which opens the face) each iteration in a new library, as the project's side
+/// opens in a new engine; the library is made and the last face closed outside the timing.
+template <class Open>
+void timeFaceOpen(benchmark::State& state, Open&& open)
+{
+    RawFace face;
+    for (auto _ : state) {
+        state.PauseTiming();
+        face.restart();
+        state.ResumeTiming();
+        if (!open(face))
+            state.SkipWithError("FreeType refused the font");
+    }
+}
+
 // Opening the default font: the program's compiled-in bytes to a face, as the updater's default
 // font and its alerts' text painter open it. Neither side copies the bytes.
 void BM_FontOpen(benchmark::State& state)
@@ -170,14 +192,7 @@ BENCHMARK(BM_FontOpen)->Unit(benchmark::kMicrosecond);
 
 void BM_FontOpenFreeType(benchmark::State& state)
 {
-    RawFace face;
-    for (auto _ : state) {
-        state.PauseTiming();
-        face.close();
-        state.ResumeTiming();
-        if (!face.open(12))
-            state.SkipWithError("FreeType refused the font");
-    }
+    timeFaceOpen(state, [](RawFace& face) { return face.open(12); });
 }
 BENCHMARK(BM_FontOpenFreeType)->Unit(benchmark::kMicrosecond);
 
@@ -198,14 +213,7 @@ BENCHMARK(BM_FontOpenSkinFile)->Unit(benchmark::kMicrosecond);
 
 void BM_FontOpenSkinFileFreeType(benchmark::State& state)
 {
-    RawFace face;
-    for (auto _ : state) {
-        state.PauseTiming();
-        face.close();
-        state.ResumeTiming();
-        if (!face.openFile(s_skinFontFile, 12))
-            state.SkipWithError("FreeType refused the font");
-    }
+    timeFaceOpen(state, [](RawFace& face) { return face.openFile(s_skinFontFile, 12); });
 }
 BENCHMARK(BM_FontOpenSkinFileFreeType)->Unit(benchmark::kMicrosecond);
 
