@@ -333,7 +333,7 @@ TEST(Font, KeepsItsBytesOnceTheStreamAndItsStorageAreGone)
         DETAIL::FontKey key;
         std::function<Opened(const Font::CreateData&)> open;
     };
-    constexpr std::uint32_t kTestId = 77;
+    constexpr std::uint32_t kTestId = 32343; // registered for the whole program: an id no other test looks up
     qor::compiled_resources::register_resource_data(qor::symbol(std::string("TTFd")), kTestId,
                                                     {dejaVuSans().data(), dejaVuSans().size()});
     EmbeddedResources::install();
@@ -381,6 +381,7 @@ TEST(Font, KeepsItsBytesOnceTheStreamAndItsStorageAreGone)
          }},
     };
     const char* const label = "Vessa 61: update 1.4 ready";
+    const char* const unseen = "QXZ jkw #%&";
     for (const bool hinting : {false, true}) {
         const std::uint32_t style = hinting ? std::uint32_t(Font::eHinting) : 0u;
         FontEngine referenceEngine;
@@ -389,12 +390,12 @@ TEST(Font, KeepsItsBytesOnceTheStreamAndItsStorageAreGone)
         const auto pixels = drawn(*reference, label);
         for (const auto& source : sources) {
             SCOPED_TRACE(testing::Message() << source.what << (hinting ? ", hinted" : ""));
-            FontEngine engine;
+            auto engine = std::make_unique<FontEngine>();
             Font::CreateData data;
             data.name = std::holds_alternative<std::string>(source.key) ? std::get<std::string>(source.key) : "";
             data.size = 14;
             data.style = style;
-            data.engine = engine.handle();
+            data.engine = engine->handle();
             const Opened opened = source.open(data);
             ASSERT_TRUE(opened.font->getRenderCache());
             EXPECT_EQ(opened.font->getStringWidth(label, -1), width);
@@ -403,12 +404,17 @@ TEST(Font, KeepsItsBytesOnceTheStreamAndItsStorageAreGone)
             ASSERT_TRUE(opened.font->getRenderCache()) << "a second size is made of the kept bytes";
             EXPECT_GT(opened.font->getStringWidth(label, -1), width);
 
-            const GP::SharedBytes& kept = engine.handle()->addFont(source.key, {}).bytes;
+            const GP::SharedBytes& kept = engine->handle()->addFont(source.key, {}).bytes;
             EXPECT_EQ(kept.size(), dejaVuSans().size());
             if (opened.shared)
                 EXPECT_EQ(kept.data(), opened.sourceBytes) << "the engine holds the source's bytes, not a copy";
             else
                 EXPECT_NE(kept.data(), opened.sourceBytes);
+
+            // Without the engine, the render cache alone keeps the bytes for glyphs not drawn yet.
+            opened.font->setBackingScaleFactor(1.0f);
+            engine.reset();
+            EXPECT_TRUE(drawn(*opened.font, unseen) == drawn(*reference, unseen)) << "other pixels after the engine";
         }
     }
 }
