@@ -147,24 +147,26 @@ private:
     std::vector<long> m_advances = std::vector<long>(128, -1);
 };
 
-/// Times `open` (which returns a font) in a fresh engine each iteration; the engine is made
-/// and destroyed outside the timing.
+/// Times `open` (which returns a font) in a new engine each iteration. As on the peer's side, the
+/// timer stops once an iteration, where the last font and engine go and the new engine is made.
 template <class Open>
 void timeFontOpen(benchmark::State& state, Open&& open)
 {
+    std::unique_ptr<Qor::UIA::FontEngine> engine;
+    std::unique_ptr<Font> font;
+    const auto check = [&] {
+        if (font && !font->getRenderCache())
+            state.SkipWithError("no render cache");
+    };
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = std::make_unique<Qor::UIA::FontEngine>();
-        state.ResumeTiming();
-        auto font = open(engine->handle());
-        benchmark::DoNotOptimize(font.get());
-        state.PauseTiming();
-        if (!font->getRenderCache())
-            state.SkipWithError("no render cache");
+        check();
         font.reset();
-        engine.reset();
+        engine = std::make_unique<Qor::UIA::FontEngine>();
         state.ResumeTiming();
+        font = open(engine->handle());
     }
+    check();
 }
 
 /// Times `open` (which opens the face) each iteration in a new library, as the project's side
@@ -223,16 +225,16 @@ void BM_StringWidthCold(benchmark::State& state)
     RawFace face;
     face.open(12);
     const int expected = face.width(s_label);
+    std::unique_ptr<Font> font;
     for (auto _ : state) {
+        // One stop of the timer an iteration, as on the peer's side. The last font goes first, or
+        // the new one would share its warm render cache.
         state.PauseTiming();
-        auto font = dejaVu(12);
-        state.ResumeTiming();
-        const int width = font->getStringWidth(s_label, -1);
-        state.PauseTiming();
-        if (width != expected)
-            state.SkipWithError("the widths differ");
         font.reset();
+        font = dejaVu(12);
         state.ResumeTiming();
+        if (font->getStringWidth(s_label, -1) != expected)
+            state.SkipWithError("the widths differ");
     }
 }
 BENCHMARK(BM_StringWidthCold)->Unit(benchmark::kMicrosecond);

@@ -49,5 +49,25 @@ TEST(ResourceFile, TheBytesReadAreSharedAndOutliveTheStream)
     EXPECT_EQ(std::vector<std::uint8_t>(shared->data(), shared->data() + shared->size()), content);
 }
 
+TEST(ResourceFile, AFileLargerThanItsSizeSaysIsReadWholeOrRefused)
+{
+    // A kernel file says 0 bytes and has more: the reader grows its buffer, keeping what it read.
+    const boost::filesystem::path file = "/proc/self/mountinfo";
+    ResourceFile::eResult result = ResourceFile::eResult::eReadError;
+    const auto stream = ResourceFile::read(file, 1u << 20, result);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(result, ResourceFile::eResult::eOk);
+    const auto bytes = stream->getStorage()->shareBytes();
+    ASSERT_TRUE(bytes);
+    ASSERT_GT(bytes->size(), 64u);
+    const auto plain = testing_support::readFileIfPresent(file);
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(std::vector<std::uint8_t>(bytes->data(), bytes->data() + bytes->size()) == *plain)
+        << "what a plain read of the file gives";
+
+    EXPECT_FALSE(ResourceFile::read(file, 8, result));
+    EXPECT_EQ(result, ResourceFile::eResult::eTooLarge);
+}
+
 } // namespace
 } // namespace Qor::PXL
