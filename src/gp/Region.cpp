@@ -1,6 +1,8 @@
 #include "gp/Region.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -13,12 +15,28 @@ namespace {
 
 using Item = Region::Item;
 
+// Slots lie this far apart in a pool packet: the item plus the slot's link to its packet.
+constexpr std::uintptr_t s_slotSize = sizeof(Item) + sizeof(void*);
+// How far ahead a walk asks for memory: eight slots.
+constexpr std::uintptr_t s_prefetchDistance = 8 * s_slotSize;
+
+/// The item after `p`. Items taken from the pool together mostly lie one slot apart in list
+/// order, so the slots a little further on are asked for while the walk waits for this link;
+/// the link alone decides where the walk goes.
+template <class T>
+inline T* nextOf(T* p) noexcept
+{
+    // Address arithmetic, not pointer arithmetic: the slot ahead may be no object of ours.
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + s_prefetchDistance));
+    return p->next;
+}
+
 template <class T>
 T* bandEnd(T* band) noexcept
 {
-    T* p = band->next;
+    T* p = nextOf(band);
     while (p && p->value.top == band->value.top)
-        p = p->next;
+        p = nextOf(p);
     return p;
 }
 
@@ -121,32 +139,76 @@ void Region::implDeleteItems(Item* first) noexcept
     }
 }
 
-/// Appends items to a region under construction. Items come from a stock (the items the region
-/// had before, then batches from the pool under one lock each); coalescing puts items back in
-/// it, and what is left goes back to the pool in one batch.
+/// Builds a region's list in place: the items the region had are rewritten in list order, then
+/// batches from the pool (one lock each) are linked on. Written items never move, and the items
+/// after the last written one stay linked, so coalescing only steps back over a band. When done,
+/// the unwritten rest goes back to the pool in one batch and the list, its count and its bounding
+/// box are stored in the region, also when an allocation failed half-way.
 class Region::Builder {
 public:
-    Builder(Region& out, Item* stock) noexcept : m_out(out), m_stock(stock) {}
-    ~Builder() { implDeleteItems(m_stock); }
+    explicit Builder(Region& out) noexcept : m_out(out), m_head(out.m_items.first), m_free(m_head)
+    {
+        out.m_items.first = out.m_items.last = nullptr;
+        out.m_items.count = 0;
+        out.m_extents = {};
+    }
+    ~Builder() { finish(); }
     Builder(const Builder&) = delete;
     Builder& operator=(const Builder&) = delete;
 
-    [[nodiscard]] ItemList& items() noexcept { return m_out.m_items; }
+    /// The last item written, null before the first.
+    [[nodiscard]] Item* last() const noexcept { return m_last; }
+    /// The item written after `before` (the first one when `before` is null).
+    [[nodiscard]] Item* after(Item* before) const noexcept { return before ? before->next : m_head; }
 
-    void append(const Rect& rect)
-    {
-        if (!m_stock)
-            m_stock = newItems(s_batch);
-        Item* item = m_stock;
-        m_stock = item->next;
-        item->value = rect;
-        m_out.m_items.append(item);
-    }
+    /// Writes items from locals that stay in registers, and stores its place back into the
+    /// builder when it goes (also when an allocation fails).
+    class Writer {
+    public:
+        explicit Writer(Builder& builder) noexcept
+            : m_builder(builder), m_free(builder.m_free), m_last(builder.m_last), m_count(builder.m_count)
+        {
+        }
+        ~Writer()
+        {
+            m_builder.m_free = m_free;
+            m_builder.m_last = m_last;
+            m_builder.m_count = m_count;
+        }
+        Writer(const Writer&) = delete;
+        Writer& operator=(const Writer&) = delete;
+
+        void append(const Rect& rect)
+        {
+            if (!m_free) [[unlikely]]
+                m_free = m_builder.grow(m_last);
+            Item* item = m_free;
+            m_free = nextOf(item);
+            item->value = rect;
+            m_last = item;
+            ++m_count;
+        }
+    private:
+        Builder& m_builder;
+        Item* m_free;
+        Item* m_last;
+        std::int32_t m_count;
+    };
 
     void appendBand(const Item* band, const Item* end, std::int32_t top, std::int32_t bottom)
     {
-        for (const Item* p = band; p != end; p = p->next)
-            append({p->value.left, top, p->value.right, bottom});
+        Writer out(*this);
+        for (const Item* p = band; p != end; p = nextOf(p))
+            out.append({p->value.left, top, p->value.right, bottom});
+    }
+
+    /// Widens the bounding box by the band just written from `bandFirst` to the last item; a
+    /// band's first item has its smallest left and its last item the largest right.
+    void noteBand(const Item* bandFirst) noexcept { widen(bandFirst->value.left, m_last->value.right); }
+    void widen(std::int32_t left, std::int32_t right) noexcept
+    {
+        m_left = std::min(m_left, left);
+        m_right = std::max(m_right, right);
     }
 
     Item* coalesce(Item* prev, Item* cur) noexcept;
@@ -154,39 +216,68 @@ public:
 private:
     static constexpr std::int32_t s_batch = 64;
 
+    /// Links a batch from the pool after `last`, the last linked item; returns its first item.
+    Item* grow(Item* last);
+    void finish() noexcept;
+
     Region& m_out;
-    Item* m_stock;
+    Item* m_head;           // first linked item
+    Item* m_free;           // first linked item not written yet; null when all are
+    Item* m_last = nullptr; // last written item
+    std::int32_t m_count = 0;
+    std::int32_t m_left = std::numeric_limits<std::int32_t>::max();
+    std::int32_t m_right = std::numeric_limits<std::int32_t>::min();
 };
 
-// cur's band is the last of the list; when it repeats prev's band right below it, prev's band
-// grows down and cur's band goes back to the stock.
+Region::Item* Region::Builder::grow(Item* last)
+{
+    Item* chain = newItems(s_batch);
+    (last ? last->next : m_head) = chain;
+    for (Item* p = chain; p; p = p->next) {
+        p->prev = last;
+        last = p;
+    }
+    return chain;
+}
+
+void Region::Builder::finish() noexcept
+{
+    if (m_last)
+        m_last->next = nullptr;
+    else
+        m_head = nullptr;
+    implDeleteItems(m_free);
+    ItemList& list = m_out.m_items;
+    list.first = m_head;
+    list.last = m_last;
+    list.count = m_count;
+    m_out.m_extents = m_last ? Rect{m_left, m_head->value.top, m_right, m_last->value.bottom} : Rect{};
+}
+
+// cur's band is the last written; when it repeats prev's band right below it, prev's band grows
+// down and cur's band is unwritten again.
 Region::Item* Region::Builder::coalesce(Item* prev, Item* cur) noexcept
 {
     if (prev == cur)
         return prev;
     if (prev->value.bottom != cur->value.top)
         return cur;
+    const Item* const end = m_last->next;
     const Item* p = prev;
     const Item* c = cur;
-    for (; p != cur && c; p = p->next, c = c->next) {
+    for (; p != cur && c != end; p = p->next, c = c->next) {
         if (p->value.left != c->value.left || p->value.right != c->value.right)
             return cur;
     }
-    if (p != cur || c)
+    if (p != cur || c != end)
         return cur;
     const std::int32_t bottom = cur->value.bottom;
     std::int32_t bandItems = 0;
     for (Item* q = prev; q != cur; q = q->next, ++bandItems)
         q->value.bottom = bottom;
-    ItemList& list = m_out.m_items;
-    list.last = cur->prev;
-    list.last->next = nullptr;
-    list.count -= bandItems;
-    Item* tail = cur;
-    while (tail->next)
-        tail = tail->next;
-    tail->next = m_stock;
-    m_stock = cur;
+    m_last = cur->prev;
+    m_free = cur;
+    m_count -= bandItems;
     return prev;
 }
 
@@ -211,21 +302,6 @@ void Region::clear() noexcept
 {
     m_items.releaseAll();
     m_extents = {};
-}
-
-void Region::computeExtents() noexcept
-{
-    if (!m_items.first) {
-        m_extents = {};
-        return;
-    }
-    Rect box{m_items.first->value.left, m_items.first->value.top, m_items.first->value.right,
-             m_items.last->value.bottom};
-    for (const Item* p = m_items.first; p; p = p->next) {
-        box.left = std::min(box.left, p->value.left);
-        box.right = std::max(box.right, p->value.right);
-    }
-    m_extents = box;
 }
 
 void Region::copyTo(Region& target) const
@@ -298,10 +374,7 @@ void Region::add(Region& result, const Region& a, const Region& b)
         return copy(a);
     if (b.isSingle() && b.m_extents.contains(a.m_extents))
         return copy(b);
-    // The union's bounding box is that of the operands' boxes.
-    const Rect extents = a.m_extents.united(b.m_extents);
     sweep<&Region::unionOverlapped>(result, a, b, true, true);
-    result.m_extents = extents;
 }
 
 void Region::intersect(Region& result, const Region& a, const Region& b)
@@ -321,7 +394,6 @@ void Region::intersect(Region& result, const Region& a, const Region& b)
     if (b.isSingle() && b.m_extents.contains(a.m_extents))
         return a.copyTo(result);
     sweep<&Region::intersectOverlapped>(result, a, b, false, false);
-    result.computeExtents();
 }
 
 void Region::intersect(const Rect& rect)
@@ -333,28 +405,21 @@ template <Region::OverlapFn Overlap>
 void Region::sweep(Region& result, const Region& a, const Region& b, bool appendA, bool appendB)
 {
     if (&result != &a && &result != &b) {
-        // The result's old items are the first stock; a failure leaves it to be destroyed or
+        // Written over the result's own items; a failure leaves it to be destroyed or
         // overwritten only.
-        Item* stock = std::exchange(result.m_items.first, nullptr);
-        result.m_items.last = nullptr;
-        result.m_items.count = 0;
-        result.m_extents = {};
-        Builder out(result, stock);
-        operation<Overlap>(out, a, b, appendA, appendB);
+        operation<Overlap>(result, a, b, appendA, appendB);
         return;
     }
     // Built aside and moved in, as an operand is the result.
     Region fresh;
-    {
-        Builder out(fresh, nullptr);
-        operation<Overlap>(out, a, b, appendA, appendB);
-    }
+    operation<Overlap>(fresh, a, b, appendA, appendB);
     result.expropriate(fresh);
 }
 
 template <Region::OverlapFn Overlap>
-void Region::operation(Builder& out, const Region& a, const Region& b, bool appendA, bool appendB)
+void Region::operation(Region& result, const Region& a, const Region& b, bool appendA, bool appendB)
 {
+    Builder out(result);
     // An operand without items takes part as one item equal to its extents.
     const Item singleA{nullptr, nullptr, a.m_extents};
     const Item singleB{nullptr, nullptr, b.m_extents};
@@ -364,10 +429,11 @@ void Region::operation(Builder& out, const Region& a, const Region& b, bool appe
     std::int32_t ybot = std::min(r1->value.top, r2->value.top);
     Item* prevBand = nullptr;
     const auto coalesceNew = [&out, &prevBand](Item* lastBefore) {
-        Item* firstNew = lastBefore ? lastBefore->next : out.items().first;
-        if (!firstNew)
+        if (out.last() == lastBefore)
             return;
-        prevBand = prevBand ? out.coalesce(prevBand, firstNew) : out.items().first;
+        Item* firstNew = out.after(lastBefore);
+        out.noteBand(firstNew);
+        prevBand = prevBand ? out.coalesce(prevBand, firstNew) : firstNew;
     };
 
     // A band's end is looked for once per band, not once per step.
@@ -375,7 +441,7 @@ void Region::operation(Builder& out, const Region& a, const Region& b, bool appe
     const Item* r2End = bandEnd(r2);
     while (r1 && r2) {
         std::int32_t ytop = 0;
-        Item* lastBefore = out.items().last;
+        Item* lastBefore = out.last();
         if (r1->value.top < r2->value.top) {
             const std::int32_t top = std::max(r1->value.top, ybot);
             const std::int32_t bottom = std::min(r1->value.bottom, r2->value.top);
@@ -395,7 +461,7 @@ void Region::operation(Builder& out, const Region& a, const Region& b, bool appe
 
         ybot = std::min(r1->value.bottom, r2->value.bottom);
         if (ytop < ybot) {
-            lastBefore = out.items().last;
+            lastBefore = out.last();
             Overlap(out, r1, r1End, r2, r2End, ytop, ybot);
             coalesceNew(lastBefore);
         }
@@ -416,50 +482,59 @@ void Region::operation(Builder& out, const Region& a, const Region& b, bool appe
         rest = r2;
     if (rest) {
         const Item* restEnd = rest == r1 ? r1End : r2End;
-        Item* lastBefore = out.items().last;
+        Item* lastBefore = out.last();
         out.appendBand(rest, restEnd, std::max(rest->value.top, ybot), rest->value.bottom);
         coalesceNew(lastBefore);
-        for (const Item* p = restEnd; p; p = p->next)
-            out.append(p->value);
+        // The rest is copied unchanged; its items only widen the bounding box.
+        std::int32_t left = std::numeric_limits<std::int32_t>::max();
+        std::int32_t right = std::numeric_limits<std::int32_t>::min();
+        {
+            Builder::Writer tail(out);
+            for (const Item* p = restEnd; p; p = nextOf(p)) {
+                tail.append(p->value);
+                left = std::min(left, p->value.left);
+                right = std::max(right, p->value.right);
+            }
+        }
+        out.widen(left, right);
     }
 }
 
-void Region::unionOverlapped(Builder& out, const Item* r1, const Item* r1End, const Item* r2, const Item* r2End,
-                             std::int32_t top, std::int32_t bottom)
+// The items of both bands by increasing left (the second operand's first on equal left), merged
+// into runs; touching runs merge.
+void Region::unionOverlapped(Builder& builder, const Item* r1, const Item* r1End, const Item* r2,
+                             const Item* r2End, std::int32_t top, std::int32_t bottom)
 {
+    Builder::Writer out(builder);
     std::int32_t runLeft = 0;
     std::int32_t runRight = 0;
-    bool open = false;
-    const auto take = [&](const Item* item) {
-        if (!open) {
-            runLeft = item->value.left;
-            runRight = item->value.right;
-            open = true;
-        } else if (item->value.left <= runRight) {
+    const auto take = [&](const Item*& item) {
+        if (item->value.left <= runRight) {
             runRight = std::max(runRight, item->value.right);
         } else {
             out.append({runLeft, top, runRight, bottom});
             runLeft = item->value.left;
             runRight = item->value.right;
         }
+        item = nextOf(item);
     };
-    while (r1 != r1End || r2 != r2End) {
-        // On equal left the second operand's item goes first.
-        if (r2 != r2End && (r1 == r1End || r2->value.left <= r1->value.left)) {
-            take(r2);
-            r2 = r2->next;
-        } else {
-            take(r1);
-            r1 = r1->next;
-        }
-    }
-    if (open)
-        out.append({runLeft, top, runRight, bottom});
+    const Item*& opener = r1->value.left < r2->value.left ? r1 : r2;
+    runLeft = opener->value.left;
+    runRight = opener->value.right;
+    opener = nextOf(opener);
+    while (r1 != r1End && r2 != r2End)
+        take(r1->value.left < r2->value.left ? r1 : r2);
+    while (r1 != r1End)
+        take(r1);
+    while (r2 != r2End)
+        take(r2);
+    out.append({runLeft, top, runRight, bottom});
 }
 
-void Region::intersectOverlapped(Builder& out, const Item* r1, const Item* r1End, const Item* r2,
+void Region::intersectOverlapped(Builder& builder, const Item* r1, const Item* r1End, const Item* r2,
                                  const Item* r2End, std::int32_t top, std::int32_t bottom)
 {
+    Builder::Writer out(builder);
     while (r1 != r1End && r2 != r2End) {
         const std::int32_t left = std::max(r1->value.left, r2->value.left);
         const std::int32_t right = std::min(r1->value.right, r2->value.right);
@@ -468,9 +543,9 @@ void Region::intersectOverlapped(Builder& out, const Item* r1, const Item* r1End
         const bool advance1 = r1->value.right == right;
         const bool advance2 = r2->value.right == right;
         if (advance1)
-            r1 = r1->next;
+            r1 = nextOf(r1);
         if (advance2)
-            r2 = r2->next;
+            r2 = nextOf(r2);
     }
 }
 

@@ -91,13 +91,13 @@ private:
 
     /// n items linked by `next`, taken from the pool under one lock.
     static Item* newItems(std::int32_t n);
-    void computeExtents() noexcept;
     /// Runs the band sweep into `result`, reusing its items when it is no operand.
     template <OverlapFn Overlap>
     static void sweep(Region& result, const Region& a, const Region& b, bool appendA, bool appendB);
 
+    /// The band sweep, written over `result`'s items.
     template <OverlapFn Overlap>
-    static void operation(Builder& out, const Region& a, const Region& b, bool appendA, bool appendB);
+    static void operation(Region& result, const Region& a, const Region& b, bool appendA, bool appendB);
     static void unionOverlapped(Builder& out, const Item* r1, const Item* r1End, const Item* r2,
                                 const Item* r2End, std::int32_t top, std::int32_t bottom);
     static void intersectOverlapped(Builder& out, const Item* r1, const Item* r1End, const Item* r2,
