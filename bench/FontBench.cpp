@@ -1,20 +1,23 @@
 #include "PeerRatios.h"
 
-#include "gp/MemoryStream.h"
+#include "gp/compiled_resources.h"
+#include "pxl/ManagerContainer.h"
+#include "pxl/ResourceFile.h"
+#include "uia/resources/EmbeddedResources.h"
 #include "uia/resources/Font.h"
 #include "uia/resources/FontEngine.h"
 #include "uia/resources/Picture.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -23,29 +26,59 @@ using Qor::UIA::Font;
 
 const char* const s_label = "Updating the Vessa 49 keyboard: step 3 of 5, please wait...."; // 60 characters
 
-std::vector<std::uint8_t>& fontBytes()
+/// The skin's DejaVu Sans: the updater copies this file into the bundle's skin/fonts.
+const char* const s_skinFontFile = QOR_DEFAULT_FONT_FILE;
+
+/// The default font compiled into the program, as the updater opens it (resource "TTFd" 1).
+const qor::compiled_resources::resource_data& compiledFont()
 {
-    static std::vector<std::uint8_t> s_bytes = [] {
-        std::ifstream in(QOR_DEFAULT_FONT_FILE, std::ios::binary);
-        if (!in)
-            throw std::runtime_error("DejaVu Sans is missing");
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    static const qor::compiled_resources::resource_data s_font = [] {
+        Qor::UIA::EmbeddedResources::install();
+        return qor::compiled_resources::resolve_resource_data(qor::symbol(std::string("TTFd")), 1);
     }();
-    return s_bytes;
+    return s_font;
 }
 
-std::unique_ptr<Font> dejaVu(int size, Qor::UIA::DETAIL::FreeType* engine = Qor::UIA::getSystemFontEngine().handle())
+Font::CreateData fontData(int size, Qor::UIA::DETAIL::FreeType* engine)
 {
-    Qor::GP::MemoryStream stream;
-    stream.init(Qor::GP::IStorage::eModeRead, fontBytes().data(), fontBytes().size());
     Font::CreateData data;
-    data.name = "bench";
     data.size = size;
     data.engine = engine;
-    return std::make_unique<Font>(stream, data);
+    return data;
 }
 
-/// Raw FreeType: a face over the bytes in memory and a flat array of advances by code point.
+/// The program's default font, unhinted, from its compiled-in bytes.
+std::unique_ptr<Font> dejaVu(int size, Qor::UIA::DETAIL::FreeType* engine = Qor::UIA::getSystemFontEngine().handle())
+{
+    Font::CreateData data = fontData(size, engine);
+    data.resourceId = 1;
+    return std::make_unique<Font>(data);
+}
+
+/// The file's bytes in a new buffer, read whole: what a program that reads its fonts does.
+std::unique_ptr<std::uint8_t[]> readWhole(const char* path, std::size_t& size)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    size = std::size_t(st.st_size);
+    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t n = ::read(fd, bytes.get() + filled, size - filled);
+        if (n <= 0)
+            break;
+        filled += std::size_t(n);
+    }
+    ::close(fd);
+    return filled == size ? std::move(bytes) : nullptr;
+}
+
+/// Raw FreeType: a face over bytes in memory and a flat array of advances by code point.
 class RawFace {
 public:
     RawFace()
@@ -57,20 +90,29 @@ public:
         close();
         FT_Done_FreeType(m_library);
     }
-    bool open(int size)
+    /// A face over the compiled-in bytes, which the caller keeps.
+    bool open(int size) { return openMemory(static_cast<const FT_Byte*>(compiledFont().data), compiledFont().size, size); }
+    /// A face over the file's bytes, read whole into a buffer of the face's own.
+    bool openFile(const char* path, int size)
     {
         close();
-        const auto& bytes = fontBytes();
-        if (FT_New_Memory_Face(m_library, bytes.data(), FT_Long(bytes.size()), 0, &m_face) != 0)
-            return false;
-        m_advances.assign(m_advances.size(), -1);
-        return FT_Select_Charmap(m_face, FT_ENCODING_UNICODE) == 0 && FT_Set_Pixel_Sizes(m_face, 0, FT_UInt(size)) == 0;
+        std::size_t length = 0;
+        m_fileBytes = readWhole(path, length);
+        return m_fileBytes && openMemory(m_fileBytes.get(), length, size);
     }
     void close()
     {
         if (m_face)
             FT_Done_Face(m_face);
         m_face = nullptr;
+        m_fileBytes.reset();
+    }
+    /// Closes the face and starts again with a new library, as a new font engine does.
+    void restart()
+    {
+        close();
+        FT_Done_FreeType(m_library);
+        FT_Init_FreeType(&m_library);
     }
     /// ASCII only, as the label is: the advance rounded to pixels, unhinted.
     int width(const char* text)
@@ -88,43 +130,94 @@ public:
     }
 
 private:
+    bool openMemory(const FT_Byte* bytes, std::size_t length, int size)
+    {
+        if (m_face)
+            FT_Done_Face(m_face);
+        m_face = nullptr;
+        if (FT_New_Memory_Face(m_library, bytes, FT_Long(length), 0, &m_face) != 0)
+            return false;
+        m_advances.assign(m_advances.size(), -1);
+        return FT_Select_Charmap(m_face, FT_ENCODING_UNICODE) == 0 && FT_Set_Pixel_Sizes(m_face, 0, FT_UInt(size)) == 0;
+    }
+
     FT_Library m_library = nullptr;
     FT_Face m_face = nullptr;
+    std::unique_ptr<std::uint8_t[]> m_fileBytes;
     std::vector<long> m_advances = std::vector<long>(128, -1);
 };
 
-// Opening: the font file's bytes are in memory (read from the skin or the program); the peer
-// makes a face over them, the font makes its render cache in an engine that has not seen them.
-void BM_FontOpen(benchmark::State& state)
+/// Times `open` (which returns a font) in a new engine each iteration. As on the peer's side, the
+/// timer stops once an iteration, where the last font and engine go and the new engine is made.
+template <class Open>
+void timeFontOpen(benchmark::State& state, Open&& open)
 {
+    std::unique_ptr<Qor::UIA::FontEngine> engine;
+    std::unique_ptr<Font> font;
+    const auto check = [&] {
+        if (font && !font->getRenderCache())
+            state.SkipWithError("no render cache");
+    };
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = std::make_unique<Qor::UIA::FontEngine>();
-        state.ResumeTiming();
-        auto font = dejaVu(12, engine->handle());
-        benchmark::DoNotOptimize(font.get());
-        state.PauseTiming();
-        if (!font->getRenderCache())
-            state.SkipWithError("no render cache");
+        check();
         font.reset();
-        engine.reset();
+        engine = std::make_unique<Qor::UIA::FontEngine>();
         state.ResumeTiming();
+        font = open(engine->handle());
     }
+    check();
+}
+
+/// Times `open` (which opens the face) each iteration in a new library, as the project's side
+/// opens in a new engine; the library is made and the last face closed outside the timing.
+template <class Open>
+void timeFaceOpen(benchmark::State& state, Open&& open)
+{
+    RawFace face;
+    for (auto _ : state) {
+        state.PauseTiming();
+        face.restart();
+        state.ResumeTiming();
+        if (!open(face))
+            state.SkipWithError("FreeType refused the font");
+    }
+}
+
+// Opening the default font: the program's compiled-in bytes to a face, as the updater's default
+// font and its alerts' text painter open it. Neither side copies the bytes.
+void BM_FontOpen(benchmark::State& state)
+{
+    timeFontOpen(state, [](Qor::UIA::DETAIL::FreeType* engine) { return dejaVu(12, engine); });
 }
 BENCHMARK(BM_FontOpen)->Unit(benchmark::kMicrosecond);
 
 void BM_FontOpenFreeType(benchmark::State& state)
 {
-    RawFace face;
-    for (auto _ : state) {
-        state.PauseTiming();
-        face.close();
-        state.ResumeTiming();
-        if (!face.open(12))
-            state.SkipWithError("FreeType refused the font");
-    }
+    timeFaceOpen(state, [](RawFace& face) { return face.open(12); });
 }
 BENCHMARK(BM_FontOpenFreeType)->Unit(benchmark::kMicrosecond);
+
+// Opening a skin font: the file read whole, as the updater reads its skin's fonts, then a face
+// over those bytes. Both sides read the file once into a new buffer.
+void BM_FontOpenSkinFile(benchmark::State& state)
+{
+    timeFontOpen(state, [](Qor::UIA::DETAIL::FreeType* engine) {
+        Qor::PXL::ResourceFile::eResult result{};
+        const auto stream = Qor::PXL::ResourceFile::read(s_skinFontFile, Qor::PXL::ManagerContainer::s_maxPictureOrFontBytes,
+                                                         result);
+        Font::CreateData data = fontData(12, engine);
+        data.name = "DejaVuSans.ttf";
+        return stream ? std::make_unique<Font>(*stream, data) : std::make_unique<Font>(data);
+    });
+}
+BENCHMARK(BM_FontOpenSkinFile)->Unit(benchmark::kMicrosecond);
+
+void BM_FontOpenSkinFileFreeType(benchmark::State& state)
+{
+    timeFaceOpen(state, [](RawFace& face) { return face.openFile(s_skinFontFile, 12); });
+}
+BENCHMARK(BM_FontOpenSkinFileFreeType)->Unit(benchmark::kMicrosecond);
 
 // Cold: a label measured on a font that has no glyph yet, as on the first layout of a page.
 void BM_StringWidthCold(benchmark::State& state)
@@ -132,16 +225,16 @@ void BM_StringWidthCold(benchmark::State& state)
     RawFace face;
     face.open(12);
     const int expected = face.width(s_label);
+    std::unique_ptr<Font> font;
     for (auto _ : state) {
+        // One stop of the timer an iteration, as on the peer's side. The last font goes first, or
+        // the new one would share its warm render cache.
         state.PauseTiming();
-        auto font = dejaVu(12);
-        state.ResumeTiming();
-        const int width = font->getStringWidth(s_label, -1);
-        state.PauseTiming();
-        if (width != expected)
-            state.SkipWithError("the widths differ");
         font.reset();
+        font = dejaVu(12);
         state.ResumeTiming();
+        if (font->getStringWidth(s_label, -1) != expected)
+            state.SkipWithError("the widths differ");
     }
 }
 BENCHMARK(BM_StringWidthCold)->Unit(benchmark::kMicrosecond);
@@ -158,7 +251,9 @@ void BM_StringWidthColdFreeType(benchmark::State& state)
 }
 BENCHMARK(BM_StringWidthColdFreeType)->Unit(benchmark::kMicrosecond);
 
-QOR_PEER_PAIR("BM_FontOpen", "BM_FontOpenFreeType", 1.5, "DejaVu Sans from memory to a face at 12 px");
+QOR_PEER_PAIR("BM_FontOpen", "BM_FontOpenFreeType", 1.5, "the compiled-in DejaVu Sans to a face at 12 px, no copy");
+QOR_PEER_PAIR("BM_FontOpenSkinFile", "BM_FontOpenSkinFileFreeType", 1.5,
+              "the skin's DejaVu Sans file read whole, then a face at 12 px");
 QOR_PEER_PAIR("BM_StringWidthCold", "BM_StringWidthColdFreeType", 1.5, "a 60-character label on a face with no glyph yet");
 
 // Warm: every glyph is already in the cache, as for a label measured again on each paint.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "gp/SharedBytes.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace Qor::GP {
 
@@ -43,6 +46,10 @@ public:
     [[nodiscard]] virtual std::int64_t getPos64() const = 0;
     virtual void seek(std::int32_t offset, eSeekMode mode) { seek64(offset, mode); }
     virtual void seek64(std::int64_t offset, eSeekMode mode) = 0;
+    /// The whole content, from the first byte, as immutable bytes that stay valid when the
+    /// storage is closed or destroyed; none when the storage cannot hand its bytes out without
+    /// a copy (they are the caller's, writable, or not in memory). The position is unchanged.
+    [[nodiscard]] virtual std::optional<SharedBytes> shareBytes() const { return std::nullopt; }
 
     [[nodiscard]] eAccessMode getMode() const { return m_mode; }
     [[nodiscard]] eState getState() const { return m_state; }

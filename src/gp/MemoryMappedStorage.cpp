@@ -7,6 +7,22 @@
 
 namespace Qor::GP {
 
+class MemoryMappedStorage::Mapping {
+public:
+    Mapping(void* address, std::size_t size) : m_address(address), m_size(size) {}
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping() { munmap(m_address, m_size); }
+
+    [[nodiscard]] void* address() const { return m_address; }
+    [[nodiscard]] std::size_t size() const { return m_size; }
+    void flush() const { msync(m_address, m_size, MS_ASYNC | MS_INVALIDATE); }
+
+private:
+    void* m_address;
+    std::size_t m_size;
+};
+
 MemoryMappedStorage::~MemoryMappedStorage()
 {
     close();
@@ -30,21 +46,19 @@ bool MemoryMappedStorage::open(const boost::filesystem::path& path, eAccessMode 
         return false;
     }
     const auto size = static_cast<std::size_t>(info.st_size);
-    void* mapping = nullptr;
     // An empty file cannot be mapped; it is an empty storage.
     if (size > 0) {
-        mapping = mmap(nullptr, size, PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED, fd, 0);
-        if (mapping == MAP_FAILED) {
+        void* address = mmap(nullptr, size, PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED, fd, 0);
+        if (address == MAP_FAILED) {
             ::close(fd);
             m_state = eStateError;
             return false;
         }
+        m_mapping = std::make_shared<const Mapping>(address, size);
     }
     m_fd = fd;
-    m_pMapping = mapping;
-    m_mappingSize = size;
     m_bWritable = writable;
-    m_view.init(mode, mapping, size);
+    m_view.init(mode, m_mapping ? m_mapping->address() : nullptr, size);
     m_mode = mode;
     syncState();
     return true;
@@ -52,16 +66,12 @@ bool MemoryMappedStorage::open(const boost::filesystem::path& path, eAccessMode 
 
 void MemoryMappedStorage::close()
 {
-    if (m_pMapping) {
-        if (m_bWritable)
-            msync(m_pMapping, m_mappingSize, MS_ASYNC | MS_INVALIDATE);
-        munmap(m_pMapping, m_mappingSize);
-    }
+    if (m_mapping && m_bWritable)
+        m_mapping->flush();
+    m_mapping.reset();
     if (m_fd >= 0)
         ::close(m_fd);
     m_view.close();
-    m_pMapping = nullptr;
-    m_mappingSize = 0;
     m_bWritable = false;
     m_fd = -1;
     m_mode = eModeNone;
@@ -97,6 +107,15 @@ void MemoryMappedStorage::seek64(std::int64_t offset, eSeekMode mode)
         return;
     m_view.seek64(offset, mode);
     syncState();
+}
+
+std::optional<SharedBytes> MemoryMappedStorage::shareBytes() const
+{
+    if (m_fd < 0 || m_bWritable)
+        return std::nullopt;
+    if (!m_mapping)
+        return SharedBytes(); // an empty file
+    return SharedBytes(m_mapping, static_cast<const std::uint8_t*>(m_mapping->address()), m_mapping->size());
 }
 
 } // namespace Qor::GP

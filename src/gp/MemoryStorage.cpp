@@ -1,6 +1,7 @@
 #include "gp/MemoryStorage.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Qor::GP {
 
@@ -10,6 +11,7 @@ bool MemoryStorage::init(eAccessMode mode, void* data, std::size_t size)
 {
     if ((!data && size != 0) || mode < eModeRead || mode > eModeReadWrite)
         return false;
+    m_shared.reset();
     m_pBuffer = static_cast<std::uint8_t*>(data);
     m_size = size;
     m_position = 0;
@@ -18,13 +20,26 @@ bool MemoryStorage::init(eAccessMode mode, void* data, std::size_t size)
     return true;
 }
 
+void MemoryStorage::init(SharedBytes bytes)
+{
+    // Read mode: the shared bytes are never written.
+    init(eModeRead, const_cast<std::uint8_t*>(bytes.data()), bytes.size());
+    m_shared = std::move(bytes);
+}
+
 void MemoryStorage::close()
 {
+    m_shared.reset();
     m_pBuffer = nullptr;
     m_size = 0;
     m_position = 0;
     m_mode = eModeNone;
     m_state = eStateClosed;
+}
+
+std::optional<SharedBytes> MemoryStorage::shareBytes() const
+{
+    return m_shared;
 }
 
 std::size_t MemoryStorage::fitting(std::size_t n)

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Qor::GP {
 
@@ -21,25 +24,21 @@ std::string fourCharacters(const char* type)
     return code;
 }
 
+/// The bundle's copy of a resource, owned by the shared bytes from now on.
+SharedBytes sharedHandle(platform::cf::ResourceHandle handle)
+{
+    std::shared_ptr<const std::vector<std::uint8_t>> owner = std::move(handle);
+    return {owner, owner->data(), owner->size()};
+}
+
 } // namespace
 
 ResourceStorage::~ResourceStorage() = default;
 
-bool ResourceStorage::adopt(platform::cf::ResourceHandle handle)
-{
-    m_handle = std::move(handle);
-    m_pInner = std::make_unique<MemoryStorage>();
-    m_pInner->init(eModeRead, m_handle->data(), m_handle->size());
-    m_mode = eModeRead;
-    m_state = eStateReady;
-    return true;
-}
-
-bool ResourceStorage::adoptCompiled(const void* data, std::size_t size)
+bool ResourceStorage::adopt(SharedBytes bytes)
 {
     m_pInner = std::make_unique<MemoryStorage>();
-    // The storage is read-only, so the compiled bytes are never written.
-    m_pInner->init(eModeRead, const_cast<void*>(data), size);
+    m_pInner->init(std::move(bytes));
     m_mode = eModeRead;
     m_state = eStateReady;
     return true;
@@ -51,7 +50,7 @@ bool ResourceStorage::init(platform::cf::BundleRef bundle, unsigned int id, cons
     if (bundle) {
         platform::cf::ScopedResourceMap map(bundle->resourceMap());
         if (auto handle = map.map().get1Resource(platform::cf::resType(type), static_cast<int>(id)))
-            return adopt(std::move(handle));
+            return adopt(sharedHandle(std::move(handle)));
     }
     return initWithCompiledResource(id, type);
 }
@@ -62,7 +61,7 @@ bool ResourceStorage::init(platform::cf::BundleRef bundle, const char* name, con
     if (bundle && name && std::strlen(name) <= kMaxResourceName) {
         platform::cf::ScopedResourceMap map(bundle->resourceMap());
         if (auto handle = map.map().get1NamedResource(platform::cf::resType(type), name))
-            return adopt(std::move(handle));
+            return adopt(sharedHandle(std::move(handle)));
     }
     return initWithCompiledResource(name);
 }
@@ -74,7 +73,7 @@ bool ResourceStorage::initWithCompiledResource(unsigned int id, const char* type
     try {
         const auto found = qor::compiled_resources::resolve_resource_data(qor::symbol(code), id);
         if (found.data)
-            return adoptCompiled(found.data, found.size);
+            return adopt(SharedBytes::ofProgramLifetime(found.data, found.size));
     } catch (const std::exception&) {
         std::cerr << "cannot resolve resource: " << code << " " << id << std::endl;
     }
@@ -88,7 +87,7 @@ bool ResourceStorage::initWithCompiledResource(const char* name)
     try {
         const auto found = qor::compiled_resources::resolve_resource_data(qor::symbol(text));
         if (found.data)
-            return adoptCompiled(found.data, found.size);
+            return adopt(SharedBytes::ofProgramLifetime(found.data, found.size));
     } catch (const std::exception&) {
         std::cerr << "cannot resolve resource: " << text << std::endl;
     }
@@ -98,9 +97,13 @@ bool ResourceStorage::initWithCompiledResource(const char* name)
 void ResourceStorage::close()
 {
     m_pInner.reset();
-    m_handle.reset();
     m_mode = eModeNone;
     m_state = eStateClosed;
+}
+
+std::optional<SharedBytes> ResourceStorage::shareBytes() const
+{
+    return m_pInner ? m_pInner->shareBytes() : std::nullopt;
 }
 
 std::size_t ResourceStorage::read(void* buffer, std::size_t size)

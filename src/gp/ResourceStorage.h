@@ -27,13 +27,14 @@ public:
     std::size_t write(const void* data, std::size_t size) override;
     [[nodiscard]] std::int64_t getPos64() const override;
     void seek64(std::int64_t offset, eSeekMode mode) override;
+    /// The resource's bytes: a share of the bundle resource's copy, or the compiled-in bytes,
+    /// which live as long as the program.
+    [[nodiscard]] std::optional<SharedBytes> shareBytes() const override;
 
 private:
-    bool adopt(platform::cf::ResourceHandle handle);
-    bool adoptCompiled(const void* data, std::size_t size);
+    bool adopt(SharedBytes bytes);
 
     std::unique_ptr<MemoryStorage> m_pInner;
-    platform::cf::ResourceHandle m_handle;
 };
 
 } // namespace Qor::GP

@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace Qor::GP {
 
@@ -73,22 +75,51 @@ std::size_t Stream::writeBoolean(bool value)
     return writeRaw(&byte, sizeof byte);
 }
 
+namespace {
+
+/// The storage's size, with the position put back to the start for reading it whole.
+std::optional<std::size_t> sizeForReadingWhole(IStorage& storage)
+{
+    storage.seek64(0, IStorage::eSeekFromEnd);
+    // The 64-bit position: a 32-bit one would misreport files of 2 GiB and more.
+    const std::int64_t size = storage.getPos64();
+    if (size < 0 || static_cast<std::uint64_t>(size) > std::numeric_limits<std::size_t>::max())
+        return std::nullopt;
+    storage.seek64(0, IStorage::eSeekFromStart);
+    return static_cast<std::size_t>(size);
+}
+
+} // namespace
+
 template <>
 boost::optional<std::vector<std::uint8_t>> toStdVectorRaw<std::uint8_t>(Stream& stream)
 {
     IStorage* storage = stream.getStorage();
-    if (!storage)
+    const std::optional<std::size_t> size = storage ? sizeForReadingWhole(*storage) : std::nullopt;
+    if (!size)
         return boost::none;
-    storage->seek64(0, IStorage::eSeekFromEnd);
-    // The 64-bit position: a 32-bit one would misreport files of 2 GiB and more.
-    const std::int64_t size = storage->getPos64();
-    if (size < 0 || static_cast<std::uint64_t>(size) > std::numeric_limits<std::size_t>::max())
-        return boost::none;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    storage->seek64(0, IStorage::eSeekFromStart);
+    std::vector<std::uint8_t> bytes(*size);
     if (storage->read(bytes.data(), bytes.size()) != bytes.size())
         return boost::none;
     return bytes;
+}
+
+std::optional<SharedBytes> toSharedBytes(Stream& stream)
+{
+    IStorage* storage = stream.getStorage();
+    if (!storage)
+        return std::nullopt;
+    if (auto shared = storage->shareBytes())
+        return shared;
+    const std::optional<std::size_t> size = sizeForReadingWhole(*storage);
+    if (!size)
+        return std::nullopt;
+    // The read fills every byte: no zero fill first.
+    std::shared_ptr<std::uint8_t[]> buffer = std::make_shared_for_overwrite<std::uint8_t[]>(*size);
+    if (storage->read(buffer.get(), *size) != *size)
+        return std::nullopt;
+    const std::uint8_t* data = buffer.get();
+    return SharedBytes(std::move(buffer), data, *size);
 }
 
 } // namespace Qor::GP

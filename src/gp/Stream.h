@@ -6,6 +6,7 @@
 #include <boost/optional.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Qor::GP {
@@ -52,5 +53,9 @@ boost::optional<std::vector<T>> toStdVectorRaw(Stream& stream);
 
 template <>
 boost::optional<std::vector<std::uint8_t>> toStdVectorRaw<std::uint8_t>(Stream& stream);
+
+/// The whole content of the stream's storage, for keeping: the storage's own bytes where it can
+/// share them (no copy), else one read into a new buffer. None where toStdVectorRaw gives none.
+std::optional<SharedBytes> toSharedBytes(Stream& stream);
 
 } // namespace Qor::GP

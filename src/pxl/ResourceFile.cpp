@@ -7,23 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 namespace Qor::PXL {
 
 namespace {
-
-/// A memory stream over bytes it owns.
-class OwnedBytesStream : public GP::MemoryStream {
-public:
-    explicit OwnedBytesStream(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes))
-    {
-        init(GP::IStorage::eModeRead, m_bytes.data(), m_bytes.size());
-    }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-};
 
 class FileDescriptor {
 public:
@@ -66,17 +57,23 @@ std::shared_ptr<GP::Stream> ResourceFile::read(const boost::filesystem::path& pa
     }
 
     // Read to the end rather than trusting the size, with one byte of room to see a file that grew.
-    std::vector<std::uint8_t> bytes(std::size_t(st.st_size) + 1);
+    // The reads fill the buffer, so it is not zeroed first.
+    std::size_t capacity = std::size_t(st.st_size) + 1;
+    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
     std::size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size()) {
+        if (filled == capacity) {
             if (filled > maxBytes) {
                 result = eResult::eTooLarge;
                 return nullptr;
             }
-            bytes.resize(std::min<std::uint64_t>(maxBytes + 1, bytes.size() * 2));
+            const auto grown = std::size_t(std::min<std::uint64_t>(maxBytes + 1, capacity * 2));
+            auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
+            std::memcpy(larger.get(), bytes.get(), filled);
+            bytes = std::move(larger);
+            capacity = grown;
         }
-        const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+        const ssize_t n = ::read(fd.get(), bytes.get() + filled, capacity - filled);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -91,9 +88,12 @@ std::shared_ptr<GP::Stream> ResourceFile::read(const boost::filesystem::path& pa
         result = eResult::eTooLarge;
         return nullptr;
     }
-    bytes.resize(filled);
     result = eResult::eOk;
-    return std::make_shared<OwnedBytesStream>(std::move(bytes));
+    // Shared, so that a font made of the file keeps these bytes rather than a copy.
+    const std::shared_ptr<const std::uint8_t[]> owner = std::move(bytes);
+    auto stream = std::make_shared<GP::MemoryStream>();
+    stream->init(GP::SharedBytes(owner, owner.get(), filled));
+    return stream;
 }
 
 bool ResourceFile::isConfinedName(std::string_view name)

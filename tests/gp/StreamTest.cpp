@@ -155,4 +155,64 @@ TEST(Stream, ToStdVectorRawReadsWholeStorages)
     EXPECT_FALSE(Qor::GP::toStdVectorRaw<std::uint8_t>(unopened));
 }
 
+TEST(Stream, ToSharedBytesSharesWhereItCanAndElseReadsTheWholeOnce)
+{
+    const std::vector<std::uint8_t> three = {1, 2, 3};
+    {
+        SCOPED_TRACE("shared bytes: the very bytes");
+        const Qor::GP::SharedBytes bytes(three);
+        Qor::GP::MemoryStream stream;
+        stream.init(bytes);
+        const auto shared = Qor::GP::toSharedBytes(stream);
+        ASSERT_TRUE(shared);
+        EXPECT_EQ(shared->data(), bytes.data());
+        EXPECT_EQ(shared->size(), 3u);
+    }
+    {
+        SCOPED_TRACE("the caller's buffer: a copy of its own, read from the start");
+        std::vector<std::uint8_t> buffer = three;
+        Qor::GP::MemoryStream stream;
+        stream.init(IStorage::eModeRead, buffer.data(), buffer.size());
+        stream.readU8();
+        const auto copy = Qor::GP::toSharedBytes(stream);
+        ASSERT_TRUE(copy);
+        EXPECT_NE(copy->data(), buffer.data());
+        buffer.assign(3, 0);
+        EXPECT_EQ(std::vector<std::uint8_t>(copy->data(), copy->data() + copy->size()), three);
+    }
+
+    TempDir dir;
+    Qor::GP::FileStream file;
+    ASSERT_TRUE(file.open(dir.write("three.bin", three), IStorage::eModeRead));
+    const auto read = Qor::GP::toSharedBytes(file);
+    file.close();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::vector<std::uint8_t>(read->data(), read->data() + read->size()), three);
+
+    ASSERT_TRUE(file.open(dir.write("empty.bin", std::vector<std::uint8_t>()), IStorage::eModeRead));
+    const auto empty = Qor::GP::toSharedBytes(file);
+    ASSERT_TRUE(empty) << "an empty storage gives empty bytes, not no result";
+    EXPECT_TRUE(empty->empty());
+
+    Qor::GP::FileStream unopened;
+    EXPECT_FALSE(Qor::GP::toSharedBytes(unopened));
+    Stream without;
+    EXPECT_FALSE(Qor::GP::toSharedBytes(without));
+}
+
+/// A storage that says it holds more than it can give: the read comes up short.
+class ShortStorage : public Qor::GP::MemoryStorage {
+public:
+    std::int64_t getPos64() const override { return getState() == eStateAtEnd ? 1000 : MemoryStorage::getPos64(); }
+};
+
+TEST(Stream, ToSharedBytesGivesNothingForAShortRead)
+{
+    std::vector<std::uint8_t> buffer(10, 7);
+    ShortStorage storage;
+    storage.init(IStorage::eModeRead, buffer.data(), buffer.size());
+    Stream stream(&storage);
+    EXPECT_FALSE(Qor::GP::toSharedBytes(stream));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gp/SharedBytes.h"
+
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -27,7 +29,7 @@ struct FTCharBitmap {
 /// face is always released before the library.
 using FTLibraryPtr = std::shared_ptr<FT_LibraryRec_>;
 /// A font file's bytes; a face reads them for as long as it lives.
-using FTFontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+using FTFontBytes = GP::SharedBytes;
 
 /// A face at one pixel size and hinting mode, with its metrics and the glyphs rendered so far.
 class FTRenderCache {

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace Qor::UIA {
 
@@ -88,29 +89,33 @@ Font::Font(const CreateData& data)
     if (data.resourceId == 0)
         return;
     const std::unique_ptr<GP::Stream> stream = ResourceFacade::getResource(data.resourceId, "TTFd", GP::Endian::eNative);
-    if (!stream)
-        return;
-    if (auto bytes = GP::toStdVectorRaw<std::uint8_t>(*stream))
-        allocateFont(data, std::move(*bytes));
+    if (stream)
+        allocateFontFrom(*stream, data);
 }
 
 Font::Font(GP::Stream& stream, const CreateData& data)
     : m_resourceId(data.resourceId), m_name(data.name), m_size(data.size), m_underline(data.style & eUnderline),
       m_hinting(data.style & eHinting)
 {
-    // Read once and handed on: the engine keeps these very bytes.
-    if (auto bytes = GP::toStdVectorRaw<std::uint8_t>(stream))
-        allocateFont(data, std::move(*bytes));
+    allocateFontFrom(stream, data);
 }
 
 bool Font::create(const CreateData& data, const std::vector<std::uint8_t>& bytes)
 {
     if (!m_renderCaches.empty())
         return false;
-    return allocateFont(data, bytes);
+    return allocateFont(data, GP::SharedBytes(bytes));
 }
 
-bool Font::allocateFont(const CreateData& data, std::vector<std::uint8_t> bytes)
+void Font::allocateFontFrom(GP::Stream& stream, const CreateData& data)
+{
+    // The engine keeps these very bytes for as long as it lives, so the font never depends on
+    // the stream.
+    if (auto bytes = GP::toSharedBytes(stream))
+        allocateFont(data, std::move(*bytes));
+}
+
+bool Font::allocateFont(const CreateData& data, GP::SharedBytes bytes)
 {
     m_engine = data.engine ? data.engine : getSystemFontEngine().handle();
     m_resourceId = data.resourceId;

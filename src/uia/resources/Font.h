@@ -57,7 +57,8 @@ public:
 
     /// Font bytes from the resource "TTFd" with the data's resource id; none for id 0.
     explicit Font(const CreateData& data);
-    /// Font bytes read whole from the caller's stream.
+    /// Font bytes from the caller's stream: a share of its storage's bytes where it can hand
+    /// them out, else read whole once. The stream may go once the font is made.
     Font(GP::Stream& stream, const CreateData& data);
 
     /// Makes the render cache at the current scale when there is none. True when one was made.
@@ -86,7 +87,9 @@ public:
     [[nodiscard]] int getSize() const { return m_size; }
 
 private:
-    bool allocateFont(const CreateData& data, std::vector<std::uint8_t> bytes);
+    bool allocateFont(const CreateData& data, GP::SharedBytes bytes);
+    /// Makes the font of the whole content of `stream`, shared or read.
+    void allocateFontFrom(GP::Stream& stream, const CreateData& data);
     [[nodiscard]] DETAIL::FontKey key() const;
     [[nodiscard]] int lineWidthUpTo(const char* line, const char* end, int limit) const;
     /// Where a line of [line, end) starts in `width` pixels under a right or centred alignment.

@@ -43,8 +43,7 @@ FreeType::FreeType() : m_library(initLibrary()) {}
 
 FreeType::~FreeType() = default;
 
-std::shared_ptr<FTRenderCache> FreeType::createRenderCache(const FontKey& key, FaceKey face,
-                                                           std::vector<std::uint8_t> bytes)
+std::shared_ptr<FTRenderCache> FreeType::createRenderCache(const FontKey& key, FaceKey face, FTFontBytes bytes)
 {
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
@@ -55,11 +54,11 @@ std::shared_ptr<FTRenderCache> FreeType::createRenderCache(const FontKey& key, F
     return generateFontFace(it->second, face);
 }
 
-FTFontData& FreeType::addFont(const FontKey& key, std::vector<std::uint8_t> bytes)
+FTFontData& FreeType::addFont(const FontKey& key, FTFontBytes bytes)
 {
     auto [it, inserted] = m_fonts.try_emplace(key);
     if (inserted)
-        it->second.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+        it->second.bytes = std::move(bytes);
     return it->second;
 }
 
@@ -76,10 +75,10 @@ std::shared_ptr<FTRenderCache> FreeType::generateFontFace(FTFontData& font, Face
         GP::DebugTrace::printLine(nullptr, "font: pixel size " + std::to_string(key.first) + " refused (" +
                                                freeTypeMessage(FT_Err_Invalid_Pixel_Size) + ", at most " +
                                                std::to_string(s_maxPixelSize) + ")");
-    if (!m_library || key.first <= 0 || key.first > s_maxPixelSize || font.bytes->empty())
+    if (!m_library || key.first <= 0 || key.first > s_maxPixelSize || font.bytes.empty())
         return nullptr;
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(m_library.get(), font.bytes->data(), FT_Long(font.bytes->size()), 0, &face) != 0)
+    if (FT_New_Memory_Face(m_library.get(), font.bytes.data(), FT_Long(font.bytes.size()), 0, &face) != 0)
         return nullptr;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(key.first)) != 0) {
         FT_Done_Face(face);

@@ -45,9 +45,9 @@ public:
     /// alive; null when the font is unknown and `bytes` is empty, when FreeType refuses the
     /// bytes, or when the pixel size is not within 1 to `s_maxPixelSize`. The first bytes given for a key stay.
     [[nodiscard]] std::shared_ptr<FTRenderCache> createRenderCache(const FontKey& key, FaceKey face,
-                                                                   std::vector<std::uint8_t> bytes);
-    /// The key's font data, inserted with these bytes (taken over, not copied) when the key is new.
-    FTFontData& addFont(const FontKey& key, std::vector<std::uint8_t> bytes);
+                                                                   FTFontBytes bytes);
+    /// The key's font data, inserted with a share of these bytes (not a copy) when the key is new.
+    FTFontData& addFont(const FontKey& key, FTFontBytes bytes);
     [[nodiscard]] std::shared_ptr<FTRenderCache> generateFontFace(FTFontData& font, FaceKey face);
 
 private:

@@ -1,13 +1,19 @@
 #include "uia/resources/FontTestSupport.h"
 
 #include "gp/DebugTrace.h"
+#include "gp/MemoryMappedStorage.h"
+#include "gp/compiled_resources.h"
+#include "support/TempDir.h"
+#include "uia/resources/EmbeddedResources.h"
 #include "uia/resources/Picture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Qor::UIA {
 namespace {
@@ -279,7 +285,7 @@ TEST(FreeTypeEngine, CachesLiveWhileUsedAndFirstBytesStay)
 {
     DETAIL::FreeType engine;
     const DETAIL::FontKey key = std::string("font");
-    auto cache = engine.createRenderCache(key, {14, false}, dejaVuSans());
+    auto cache = engine.createRenderCache(key, {14, false}, GP::SharedBytes(dejaVuSans()));
     ASSERT_TRUE(cache);
     EXPECT_EQ(engine.createRenderCache(key, {14, false}, {}), cache);
     std::weak_ptr<DETAIL::FTRenderCache> weak = cache;
@@ -287,7 +293,7 @@ TEST(FreeTypeEngine, CachesLiveWhileUsedAndFirstBytesStay)
     EXPECT_TRUE(weak.expired());
     // Later bytes for a known key are ignored: the first ones make the new face.
     const std::vector<std::uint8_t> junk(64, 1);
-    auto again = engine.createRenderCache(key, {14, false}, junk);
+    auto again = engine.createRenderCache(key, {14, false}, GP::SharedBytes(junk));
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->getCharBitmap('A'));
     EXPECT_FALSE(engine.createRenderCache(DETAIL::FontKey(std::uint32_t(9)), {14, false}, {}));
@@ -300,6 +306,117 @@ TEST(FreeTypeEngine, RenderCacheOutlivesTheEngine)
     const int width = font->getStringWidth("ab", -1);
     engine.reset();
     EXPECT_EQ(font->getStringWidth("abc", -1) > width, true); // 'c' is rendered after the engine is gone
+}
+
+/// The label drawn black on white, as a picture's pixels.
+std::vector<std::uint32_t> drawn(const Font& font, const char* label)
+{
+    Picture picture;
+    picture.setSize(240, 24);
+    picture.clear(0xFFFFFFFFu);
+    font.renderTextMultiline(picture, {0, 0, 240, 24}, label, 0xFF000000u, Font::eLeft, 0);
+    return {picture.getData(), picture.getData() + 240 * 24};
+}
+
+TEST(Font, KeepsItsBytesOnceTheStreamAndItsStorageAreGone)
+{
+    // Each source is made, opened into a font and destroyed before the font measures or draws
+    // anything; the font must give what a font of the same bytes gives, from bytes it shares
+    // with the source where the source can share them (the engine holds the very bytes).
+    struct Opened {
+        std::unique_ptr<Font> font;
+        const std::uint8_t* sourceBytes = nullptr; ///< the bytes the source read from
+        bool shared = false;                       ///< whether the engine must hold those very bytes
+    };
+    struct Source {
+        const char* what;
+        DETAIL::FontKey key;
+        std::function<Opened(const Font::CreateData&)> open;
+    };
+    constexpr std::uint32_t kTestId = 32343; // registered for the whole program: an id no other test looks up
+    qor::compiled_resources::register_resource_data(qor::symbol(std::string("TTFd")), kTestId,
+                                                    {dejaVuSans().data(), dejaVuSans().size()});
+    EmbeddedResources::install();
+    const auto embedded = qor::compiled_resources::resolve_resource_data(qor::symbol(std::string("TTFd")), 1);
+
+    const Source sources[] = {
+        {"a read-only mapping of the file, unmapped by its storage and deleted", std::string("mapped"),
+         [](const Font::CreateData& data) {
+             testing_support::TempDir dir;
+             GP::MemoryMappedStorage storage;
+             EXPECT_TRUE(storage.open(dir.write("DejaVuSans.ttf", dejaVuSans()), GP::IStorage::eModeRead));
+             const auto view = storage.shareBytes();
+             GP::Stream stream(&storage);
+             Opened opened{std::make_unique<Font>(stream, data), view ? view->data() : nullptr, true};
+             storage.close();
+             return opened;
+         }},
+        {"a memory stream over shared bytes", std::string("shared"),
+         [](const Font::CreateData& data) {
+             GP::MemoryStream stream;
+             stream.init(GP::SharedBytes(dejaVuSans()));
+             const std::uint8_t* bytes = stream.getMemoryStorage().shareBytes()->data();
+             return Opened{std::make_unique<Font>(stream, data), bytes, true};
+         }},
+        {"the caller's buffer, overwritten after the open", std::string("copied"),
+         [](const Font::CreateData& data) {
+             std::vector<std::uint8_t> buffer = dejaVuSans();
+             GP::MemoryStream stream;
+             stream.init(GP::IStorage::eModeRead, buffer.data(), buffer.size());
+             Opened opened{std::make_unique<Font>(stream, data), buffer.data(), false};
+             buffer.assign(buffer.size(), 0);
+             return opened;
+         }},
+        {"a font compiled into the program", kTestId,
+         [](const Font::CreateData& data) {
+             Font::CreateData byId = data;
+             byId.resourceId = kTestId;
+             return Opened{std::make_unique<Font>(byId), dejaVuSans().data(), true};
+         }},
+        {"the program's default font", std::uint32_t(1),
+         [&embedded](const Font::CreateData& data) {
+             Font::CreateData byId = data;
+             byId.resourceId = 1;
+             return Opened{std::make_unique<Font>(byId), static_cast<const std::uint8_t*>(embedded.data), true};
+         }},
+    };
+    const char* const label = "Vessa 61: update 1.4 ready";
+    const char* const unseen = "QXZ jkw #%&";
+    for (const bool hinting : {false, true}) {
+        const std::uint32_t style = hinting ? std::uint32_t(Font::eHinting) : 0u;
+        FontEngine referenceEngine;
+        const auto reference = makeDejaVu(referenceEngine, 14, style);
+        const int width = reference->getStringWidth(label, -1);
+        const auto pixels = drawn(*reference, label);
+        for (const auto& source : sources) {
+            SCOPED_TRACE(testing::Message() << source.what << (hinting ? ", hinted" : ""));
+            auto engine = std::make_unique<FontEngine>();
+            Font::CreateData data;
+            data.name = std::holds_alternative<std::string>(source.key) ? std::get<std::string>(source.key) : "";
+            data.size = 14;
+            data.style = style;
+            data.engine = engine->handle();
+            const Opened opened = source.open(data);
+            ASSERT_TRUE(opened.font->getRenderCache());
+            EXPECT_EQ(opened.font->getStringWidth(label, -1), width);
+            EXPECT_TRUE(drawn(*opened.font, label) == pixels) << "other pixels";
+            opened.font->setBackingScaleFactor(2.0f);
+            ASSERT_TRUE(opened.font->getRenderCache()) << "a second size is made of the kept bytes";
+            EXPECT_GT(opened.font->getStringWidth(label, -1), width);
+
+            const GP::SharedBytes& kept = engine->handle()->addFont(source.key, {}).bytes;
+            EXPECT_EQ(kept.size(), dejaVuSans().size());
+            if (opened.shared)
+                EXPECT_EQ(kept.data(), opened.sourceBytes) << "the engine holds the source's bytes, not a copy";
+            else
+                EXPECT_NE(kept.data(), opened.sourceBytes);
+
+            // Without the engine, the render cache alone keeps the bytes for glyphs not drawn yet.
+            opened.font->setBackingScaleFactor(1.0f);
+            engine.reset();
+            EXPECT_TRUE(drawn(*opened.font, unseen) == drawn(*reference, unseen)) << "other pixels after the engine";
+        }
+    }
 }
 
 } // namespace
