@@ -69,6 +69,7 @@ bool StyleGrammar::parse(const char*& first, const char* last)
     m_last = last;
     m_lines.emplace(first, last);
     m_steps = 0;
+    m_failure.reset();
     return stylesheet(first);
 }
 
@@ -78,20 +79,21 @@ template <class Subject, class Broken>
 bool StyleGrammar::guarded(It& first, const Handler& handler, Subject&& subject, Broken&& onBroken)
 {
     for (;;) {
-        try {
-            It i = first;
-            if (!subject(i))
-                return false;
-            first = i;
-            return true;
-        } catch (const Expectation& failure) {
-            outputError(failure.where, failure.label);
-            onBroken();
-            // The skip starts where the expectation failed, not where the rule began.
-            first = skip(failure.where, handler.target, handler.consume);
-            if (handler.result == eOnError::eAccept)
-                return true;
+        It i = first;
+        const bool matched = subject(i);
+        if (!m_failure) {
+            if (matched)
+                first = i;
+            return matched;
         }
+        const Expectation failure = *m_failure;
+        m_failure.reset();
+        outputError(failure.where, failure.label);
+        onBroken();
+        // The skip starts where the expectation failed, not where the rule began.
+        first = skip(failure.where, handler.target, handler.consume);
+        if (handler.result == eOnError::eAccept)
+            return true;
     }
 }
 
@@ -135,10 +137,11 @@ StyleGrammar::It StyleGrammar::skip(It from, char target, bool consume)
     return m_last - 1;
 }
 
-void StyleGrammar::expect(bool matched, It where, std::string_view label)
+bool StyleGrammar::expect(bool matched, It where, std::string_view label)
 {
-    if (!matched)
-        throw Expectation{where, label};
+    if (!matched && !m_failure)
+        m_failure = Expectation{where, label};
+    return matched;
 }
 
 void StyleGrammar::outputError(It where, const std::string& text)
@@ -266,7 +269,8 @@ bool StyleGrammar::constIdentifier(It& i, std::string& name)
     if (!lit(p, '$'))
         return false;
     std::string_view text;
-    expect(identifier(p, &text), p, "Identifier");
+    if (!expect(identifier(p, &text), p, "Identifier"))
+        return false;
     name.assign(text);
     i = p;
     return true;
@@ -282,7 +286,8 @@ bool StyleGrammar::quotedString(It& i, std::string& text)
         while (p != m_last && *p != quote && !isEndOfLineChar(*p))
             ++p;
         text.assign(start, p);
-        expect(lit(p, quote), p, quote == '"' ? "\"" : "'");
+        if (!expect(lit(p, quote), p, quote == '"' ? "\"" : "'"))
+            return false;
         i = p;
         return true;
     }
@@ -314,10 +319,9 @@ bool StyleGrammar::stylesheet(It& i)
     return guarded(
         i, Handler{eOnError::eRetry, kEndOfLine, true},
         [this](It& p) {
-            while (statement(p) || WS(p)) {
+            while (statement(p) || (!failed() && WS(p))) {
             }
-            expect(p == m_last, p, kEndOfInput);
-            return true;
+            return !failed() && expect(p == m_last, p, kEndOfInput);
         },
         [this] { m_builder.dropRule(); });
 }
@@ -337,10 +341,11 @@ bool StyleGrammar::statement(It& i)
 bool StyleGrammar::atDeclaration(It& i)
 {
     It p = i;
-    if (!importStatement(p) && !constantStatement(p))
+    if (!importStatement(p) && (failed() || !constantStatement(p)))
         return false;
     optionalWS(p);
-    expect(lit(p, ';'), p, ";");
+    if (!expect(lit(p, ';'), p, ";"))
+        return false;
     i = p;
     return true;
 }
@@ -350,9 +355,9 @@ bool StyleGrammar::importStatement(It& i)
     It p = i;
     if (!lit(p, "@import"))
         return false;
-    expect(WS(p), p, "WS");
     std::string name;
-    expect(url(p, name), p, "URL");
+    if (!expect(WS(p), p, "WS") || !expect(url(p, name), p, "URL"))
+        return false;
     m_pParser->processImport(lineAt(p), name);
     i = p;
     return true;
@@ -363,9 +368,9 @@ bool StyleGrammar::constantStatement(It& i)
     It p = i;
     if (!lit(p, "@define"))
         return false;
-    expect(WS(p), p, "WS");
     StyleParser2::tConstant constant;
-    expect(constantDeclaration(p, constant), p, kUnnamedRule);
+    if (!expect(WS(p), p, "WS") || !expect(constantDeclaration(p, constant), p, kUnnamedRule))
+        return false;
     m_pParser->addConstant(lineAt(p), constant);
     i = p;
     return true;
@@ -376,8 +381,8 @@ bool StyleGrammar::constantDeclaration(It& i, StyleParser2::tConstant& constant)
     It p = i;
     if (!constIdentifier(p, constant.name))
         return false;
-    expect(WS(p), p, "WS");
-    expect(property(p, constant.value), p, "Property");
+    if (!expect(WS(p), p, "WS") || !expect(property(p, constant.value), p, "Property"))
+        return false;
     i = p;
     return true;
 }
@@ -390,14 +395,16 @@ bool StyleGrammar::style(It& i)
             if (!selectors(p))
                 return false;
             optionalWS(p);
-            expect(lit(p, '{'), p, "{");
+            if (!expect(lit(p, '{'), p, "{"))
+                return false;
             optionalWS(p);
             properties(p);
+            if (failed())
+                return false;
             lit(p, ';');
             // Line ends here were counted by the failed attempt to read one more declaration.
             WS0(p);
-            expect(lit(p, '}'), p, "}");
-            return true;
+            return expect(lit(p, '}'), p, "}");
         },
         [this] { m_builder.dropRule(); });
 }
@@ -414,8 +421,11 @@ bool StyleGrammar::separatedList(It& i, char separator, Element&& element)
         if (!lit(next, separator))
             break;
         optionalWS(next);
-        if (!element(next))
+        if (!element(next)) {
+            if (failed())
+                return false;
             break;
+        }
         p = next;
     }
     i = p;
@@ -456,16 +466,20 @@ bool StyleGrammar::declaration(It& i)
                 return false;
             m_builder.setPropertyName(name);
             optionalWS(p);
-            expect(lit(p, ':'), p, ":");
+            if (!expect(lit(p, ':'), p, ":"))
+                return false;
             optionalWS(p);
             It valueEnd = p;
             StyleParser2::tPropertyValue value;
             const bool read = property(valueEnd, value);
+            if (failed())
+                return false;
             if (read) {
                 m_builder.setValue(std::move(value));
                 optionalWS(valueEnd);
             }
-            expect(read, p, kSequence);
+            if (!expect(read, p, kSequence))
+                return false;
             p = valueEnd;
             return true;
         },
@@ -485,8 +499,13 @@ bool StyleGrammar::selector(It& i)
             m_builder.onSimpleSelector();
             for (;;) {
                 It next = p;
-                if (!selectorRelation(next) || !simpleSelector(next))
+                if (!selectorRelation(next))
                     break;
+                if (!simpleSelector(next)) {
+                    if (failed())
+                        return false;
+                    break;
+                }
                 m_builder.onSimpleSelector();
                 p = next;
             }
@@ -546,6 +565,8 @@ bool StyleGrammar::simpleSelector(It& i)
     }
     while (stateSelector(p)) {
     }
+    if (failed())
+        return false;
     i = p;
     return true;
 }
@@ -564,9 +585,11 @@ bool StyleGrammar::typeSelector(It& i)
     It q = p;
     if (lit(q, '<')) {
         optionalWS(q);
-        expect(identifier(q, &argument), q, "Identifier");
+        if (!expect(identifier(q, &argument), q, "Identifier"))
+            return false;
         optionalWS(q);
-        expect(lit(q, '>'), q, ">");
+        if (!expect(lit(q, '>'), q, ">"))
+            return false;
         p = q;
     }
     pending.argument.assign(argument);
@@ -583,11 +606,11 @@ bool StyleGrammar::attributeSelector(It& i)
                 return false;
             optionalWS(p);
             StyleParser2::tAttrSelector test;
-            expect(attribute(p, test), p, "Attribute");
+            if (!expect(attribute(p, test), p, "Attribute"))
+                return false;
             m_builder.onAttributeSelector(test);
             optionalWS(p);
-            expect(lit(p, ']'), p, "]");
-            return true;
+            return expect(lit(p, ']'), p, "]");
         },
         // A test left out would widen the selector.
         [this] { m_builder.breakRule(); });
@@ -599,9 +622,9 @@ bool StyleGrammar::attribute(It& i, StyleParser2::tAttrSelector& test)
     std::string_view name;
     if (!identifier(p, &name))
         return false;
-    expect(attributeOperator(p, test.op), p, kUnnamedRule);
     std::string_view value;
-    expect(identifier(p, &value), p, "Identifier");
+    if (!expect(attributeOperator(p, test.op), p, kUnnamedRule) || !expect(identifier(p, &value), p, "Identifier"))
+        return false;
     test.name = qor::symbol(name.data(), name.size());
     test.value.assign(value);
     i = p;
@@ -637,7 +660,8 @@ bool StyleGrammar::stateSelector(It& i)
     StyleParser2::tStateSelector test;
     test.negated = lit(p, '!');
     std::string_view state;
-    expect(identifier(p, &state), p, "Identifier");
+    if (!expect(identifier(p, &state), p, "Identifier"))
+        return false;
     test.state = qor::symbol(state.data(), state.size());
     m_builder.onStateSelector(test);
     i = p;
@@ -663,12 +687,18 @@ bool StyleGrammar::property(It& i, StyleParser2::tPropertyValue& value)
         value = {std::move(text), Property::eUrl};
         return true;
     }
+    if (failed())
+        return false;
     if (color(i, value))
         return true;
+    if (failed())
+        return false;
     if (std::string name; constIdentifier(i, name)) {
         value = m_pParser->getConstValue(name, lineAt(i));
         return true;
     }
+    if (failed())
+        return false;
     if (std::string_view text; identifier(i, &text)) {
         value = {std::string(text), Property::eString};
         return true;
@@ -719,9 +749,9 @@ bool StyleGrammar::url(It& i, std::string& text)
     if (!litNoCase(p, "url"))
         return false;
     optionalWS(p);
-    expect(openParen(p), p, "(");
-    expect(quotedString(p, text), p, "QuotedString");
-    expect(closeParen(p), p, ")");
+    if (!expect(openParen(p), p, "(") || !expect(quotedString(p, text), p, "QuotedString")
+        || !expect(closeParen(p), p, ")"))
+        return false;
     i = p;
     return true;
 }
@@ -729,7 +759,8 @@ bool StyleGrammar::url(It& i, std::string& text)
 bool StyleGrammar::color(It& i, StyleParser2::tPropertyValue& value)
 {
     // rgba first: a matched "rgb" is an expectation point.
-    return rgbFunction(i, "rgba", true, value) || rgbFunction(i, "rgb", false, value) || hexColor(i, value);
+    return rgbFunction(i, "rgba", true, value) || (!failed() && rgbFunction(i, "rgb", false, value))
+        || (!failed() && hexColor(i, value));
 }
 
 bool StyleGrammar::rgbFunction(It& i, std::string_view name, bool alpha, StyleParser2::tPropertyValue& value)
@@ -738,11 +769,11 @@ bool StyleGrammar::rgbFunction(It& i, std::string_view name, bool alpha, StylePa
     if (!litNoCase(p, name))
         return false;
     optionalWS(p);
-    expect(openParen(p), p, "(");
     std::uint32_t parts[4] = {};
     std::size_t count = 0;
     std::uint32_t part = 0;
-    expect(StyleNumberReader::readUInt(p, m_last, part), p, kUnnamedRule);
+    if (!expect(openParen(p), p, "(") || !expect(StyleNumberReader::readUInt(p, m_last, part), p, kUnnamedRule))
+        return false;
     parts[count++] = part;
     optionalWS(p);
     for (;;) {
@@ -767,7 +798,8 @@ bool StyleGrammar::rgbFunction(It& i, std::string_view name, bool alpha, StylePa
         outputError(p, std::string("invalid color declaration"));
         value = {std::monostate{}, Property::eColor};
     }
-    expect(closeParen(p), p, ")");
+    if (!expect(closeParen(p), p, ")"))
+        return false;
     i = p;
     return true;
 }
@@ -783,7 +815,8 @@ bool StyleGrammar::hexColor(It& i, StyleParser2::tPropertyValue& value)
         word = word << 4 | static_cast<std::uint32_t>(hexDigit(*end));
         ++end;
     }
-    expect(end != p, p, kHexNumber);
+    if (!expect(end != p, p, kHexNumber))
+        return false;
     switch (end - p) {
     case 6:
         value = {0xFF000000u | word, Property::eColor};
