@@ -2,7 +2,6 @@
 
 #include "pxl/StyleNumberReader.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace Qor::PXL {
@@ -147,14 +146,15 @@ bool StyleGrammar::expect(bool matched, It where, std::string_view label)
 void StyleGrammar::outputError(It where, const std::string& text)
 {
     const std::uint32_t line = lineAt(where);
-    char prefix[48];
-    std::snprintf(prefix, sizeof prefix, "PARSER ERROR at line %u: ", line);
-    m_pParser->addErrorMessage(line, prefix + text);
+    m_pParser->addErrorMessage(line, StyleParser2::lineMessage(line, text));
 }
 
 void StyleGrammar::outputError(It where, std::string_view expected)
 {
-    outputError(where, "Expecting " + std::string(friendlyName(expected)));
+    const std::uint32_t line = lineAt(where);
+    std::string message = StyleParser2::lineMessage(line, "Expecting ");
+    message.append(friendlyName(expected));
+    m_pParser->addErrorMessage(line, std::move(message));
 }
 
 // ---- Characters and tokens ---------------------------------------------------------------

@@ -18,6 +18,8 @@ public:
 
 private:
     std::vector<const char*> m_lineStarts;
+    /// The index of the line found last: the reader asks mostly about the same or the next line.
+    mutable std::size_t m_hint = 0;
 };
 
 } // namespace Qor::PXL

@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Qor::PXL {
@@ -97,8 +98,10 @@ public:
     [[nodiscard]] tPropertyValue getConstValue(const std::string& name, std::uint32_t line);
     void addRule(tRule rule);
     /// Against the file being read.
-    void addErrorMessage(std::uint32_t line, const std::string& text);
-    void addErrorMessage(const std::string& file, std::uint32_t line, const std::string& text);
+    void addErrorMessage(std::uint32_t line, std::string text);
+    void addErrorMessage(const std::string& file, std::uint32_t line, std::string text);
+    /// "PARSER ERROR at line <line>: " and the text, the form of every message of a text.
+    [[nodiscard]] static std::string lineMessage(std::uint32_t line, std::string_view text);
 
     [[nodiscard]] const std::vector<tRule>& getRules() const { return m_rules; }
     [[nodiscard]] const std::map<std::string, tPropertyValue>& getConstants() const { return m_constants; }
@@ -115,6 +118,8 @@ private:
     std::vector<tRule> m_rules;
     std::map<std::string, tPropertyValue> m_constants;
     tErrors m_errors;
+    /// The file the last error went to: errors come in runs of one file.
+    tErrors::iterator m_lastErrorFile = m_errors.end();
     eEncoding m_encoding = eNone;
     boost::filesystem::path m_path;
     std::set<std::string> m_imported;
