@@ -58,7 +58,7 @@ constexpr char kEndOfLine = '\n';
 } // namespace
 
 StyleGrammar::StyleGrammar(StyleParser2* parser, std::string sourceName)
-    : m_pParser(parser), m_sourceName(std::move(sourceName)), m_builder(m_sourceName)
+    : m_pParser(parser), m_sourceName(std::move(sourceName)), m_builder(m_sourceName, m_symbols)
 {
 }
 
@@ -67,6 +67,7 @@ bool StyleGrammar::parse(const char*& first, const char* last)
     m_first = first;
     m_last = last;
     m_lines.emplace(first, last);
+    m_symbols.clear(); // its names were views into the last text
     m_steps = 0;
     m_failure.reset();
     return stylesheet(first);
@@ -553,12 +554,12 @@ bool StyleGrammar::simpleSelector(It& i)
         return false;
     if (lit(p, '.')) {
         It end = nameEnd(p);
-        m_builder.pending().styleClass.assign(p, end);
+        m_builder.pending().styleClass = std::string_view(p, static_cast<std::size_t>(end - p));
         p = end;
     }
     if (lit(p, '#')) {
         It end = nameEnd(p);
-        m_builder.pending().id.assign(p, end);
+        m_builder.pending().id = std::string_view(p, static_cast<std::size_t>(end - p));
         p = end;
     }
     while (attributeSelector(p)) {
@@ -580,7 +581,7 @@ bool StyleGrammar::typeSelector(It& i)
     else if (!identifier(p, &type))
         return false;
     auto& pending = m_builder.pending();
-    pending.type.assign(type);
+    pending.type = type;
     std::string_view argument;
     It q = p;
     if (lit(q, '<')) {
@@ -592,7 +593,7 @@ bool StyleGrammar::typeSelector(It& i)
             return false;
         p = q;
     }
-    pending.argument.assign(argument);
+    pending.argument = argument;
     i = p;
     return true;
 }
@@ -625,8 +626,8 @@ bool StyleGrammar::attribute(It& i, StyleParser2::tAttrSelector& test)
     std::string_view value;
     if (!expect(attributeOperator(p, test.op), p, kUnnamedRule) || !expect(identifier(p, &value), p, "Identifier"))
         return false;
-    test.name = qor::symbol(name.data(), name.size());
-    test.value.assign(value);
+    test.name = m_symbols.get(name);
+    test.value = value;
     i = p;
     return true;
 }
@@ -662,7 +663,7 @@ bool StyleGrammar::stateSelector(It& i)
     std::string_view state;
     if (!expect(identifier(p, &state), p, "Identifier"))
         return false;
-    test.state = qor::symbol(state.data(), state.size());
+    test.state = m_symbols.get(state);
     m_builder.onStateSelector(test);
     i = p;
     return true;

@@ -3,6 +3,7 @@
 #include "pxl/StyleLineIndex.h"
 #include "pxl/StyleParser2.h"
 #include "pxl/StyleRuleBuilder.h"
+#include "pxl/StyleSymbolCache.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -119,6 +120,7 @@ private:
 
     StyleParser2* m_pParser = nullptr;
     std::string m_sourceName;
+    StyleSymbolCache m_symbols;
     StyleRuleBuilder m_builder;
     It m_first = nullptr;
     It m_last = nullptr;

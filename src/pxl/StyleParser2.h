@@ -34,20 +34,22 @@ public:
         eUTF32LE = 5,
     };
 
+    // The texts of the selector records are views into the text being read: they are copied
+    // only into the rule a selector ends up in.
     struct tAttrSelector {
         qor::symbol name;
         AttibuteSelector::eRule op = AttibuteSelector::eIgnored;
-        std::string value;
+        std::string_view value;
     };
     struct tStateSelector {
         bool negated = false;
         qor::symbol state;
     };
     struct tSimpleSelector {
-        std::string type;
-        std::string argument;
-        std::string styleClass;
-        std::string id;
+        std::string_view type;
+        std::string_view argument;
+        std::string_view styleClass;
+        std::string_view id;
         std::vector<tStateSelector> states;
         std::vector<tAttrSelector> attributes;
         /// The relation written before this compound: "::" (true) or whitespace.
