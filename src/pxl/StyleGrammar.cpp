@@ -2,6 +2,7 @@
 
 #include "pxl/StyleNumberReader.h"
 
+#include <array>
 #include <utility>
 
 namespace Qor::PXL {
@@ -34,9 +35,23 @@ std::string_view friendlyName(std::string_view expected)
     return expected;
 }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '-'; }
+constexpr bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Names are most of a sheet: one table look-up a character rather than a chain of ranges.
+enum : std::uint8_t { kNameStart = 1, kNamePart = 2 };
+constexpr auto kCharClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const auto ch = static_cast<char>(c);
+        if (isLetter(ch) || ch == '_')
+            classes[static_cast<std::size_t>(c)] = kNameStart | kNamePart;
+        else if (isDigit(ch) || ch == '-')
+            classes[static_cast<std::size_t>(c)] = kNamePart;
+    }
+    return classes;
+}();
+bool hasClass(char c, std::uint8_t mask) { return (kCharClasses[static_cast<unsigned char>(c)] & mask) != 0; }
 bool isEndOfLineChar(char c) { return c == '\r' || c == '\n'; }
 
 int hexDigit(char c)
@@ -247,7 +262,7 @@ bool StyleGrammar::whitespace(It& i, bool counting)
 
 StyleGrammar::It StyleGrammar::nameEnd(It i) const
 {
-    while (i != m_last && isNameChar(*i))
+    while (i != m_last && hasClass(*i, kNamePart))
         ++i;
     return i;
 }
@@ -255,7 +270,7 @@ StyleGrammar::It StyleGrammar::nameEnd(It i) const
 bool StyleGrammar::identifier(It& i, std::string_view* text) const
 {
     // Nothing in an identifier is an expectation point, so its recovery never runs.
-    if (i == m_last || !(isLetter(*i) || *i == '_'))
+    if (i == m_last || !hasClass(*i, kNameStart))
         return false;
     It end = nameEnd(i + 1);
     if (text)
@@ -519,28 +534,22 @@ bool StyleGrammar::selector(It& i)
 bool StyleGrammar::selectorRelation(It& i)
 {
     // "::" with optional whitespace on both sides: a direct child.
-    {
-        It ahead = i;
-        WS0(ahead);
-        if (lit(ahead, "::")) {
-            It p = i;
-            optionalWS(p);
-            lit(p, "::");
-            optionalWS(p);
-            m_builder.pending().direct = true;
-            i = p;
-            return true;
-        }
+    It ahead = i;
+    const bool spaced = WS0(ahead);
+    if (lit(ahead, "::")) {
+        It p = i;
+        optionalWS(p);
+        lit(p, "::");
+        optionalWS(p);
+        m_builder.pending().direct = true;
+        i = p;
+        return true;
     }
     // Whitespace not followed by "," or "{": a descendant.
-    {
-        It ahead = i;
-        if (WS0(ahead) && (lit(ahead, ',') || lit(ahead, '{')))
-            return false;
-    }
-    It p = i;
-    if (!WS(p))
+    if (!spaced || lit(ahead, ',') || lit(ahead, '{'))
         return false;
+    It p = i;
+    WS(p);
     m_builder.pending().direct = false;
     i = p;
     return true;

@@ -73,8 +73,17 @@ private:
     bool whitespace(It& i, bool counting);
     // Most places hold no whitespace: the first character decides that without a call.
     static bool mayStartWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/'; }
-    bool WS(It& i) { return i != m_last && mayStartWhitespace(*i) && whitespace(i, true); }
-    bool WS0(It& i) { return i != m_last && mayStartWhitespace(*i) && whitespace(i, false); }
+    bool WS(It& i) { return i != m_last && mayStartWhitespace(*i) && (loneSpace(i) || whitespace(i, true)); }
+    bool WS0(It& i) { return i != m_last && mayStartWhitespace(*i) && (loneSpace(i) || whitespace(i, false)); }
+    /// The most common whitespace, one space before something else, read without the loop.
+    bool loneSpace(It& i)
+    {
+        if (*i != ' ' || (i + 1 != m_last && mayStartWhitespace(i[1])))
+            return false;
+        ++m_steps;
+        ++i;
+        return true;
+    }
     void optionalWS(It& i) { WS(i); }
     bool identifier(It& i, std::string_view* text) const;
     It nameEnd(It i) const;

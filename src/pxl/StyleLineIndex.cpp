@@ -43,15 +43,4 @@ std::uint32_t StyleLineIndex::lineAt(const char* position) const
     return static_cast<std::uint32_t>(line);
 }
 
-int StyleLineIndex::endOfLineLength(const char* position, const char* last)
-{
-    if (position == last)
-        return 0;
-    if (*position == '\n')
-        return 1;
-    if (*position != '\r')
-        return 0;
-    return position + 1 != last && position[1] == '\n' ? 2 : 1;
-}
-
 } // namespace Qor::PXL

@@ -66,8 +66,11 @@ bool StyleRuleBuilder::onSelector()
     Selector selector(static_cast<std::int32_t>(m_rule.line), m_sourceName);
     const bool whole = transferSelector(selector);
     clearChain();
-    if (whole)
+    if (whole) {
+        if (m_rule.selectors.empty())
+            m_rule.selectors.reserve(2); // rules mostly have one or two
         m_rule.selectors.push_back(std::move(selector));
+    }
     return whole;
 }
 

@@ -1,6 +1,7 @@
 #include "pxl/StyleSymbolCache.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace Qor::PXL {
@@ -9,9 +10,22 @@ namespace {
 
 std::size_t hashOf(std::string_view text)
 {
-    std::uint64_t hash = 14695981039346656037ull; // FNV-1a: names are short
-    for (const char c : text)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    // Eight bytes a step: names are short, and this is hashed for every one read.
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = text.size() * kMultiplier;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    if (left > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, left);
+        hash = (hash ^ word) * kMultiplier;
+    }
     return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
