@@ -486,14 +486,11 @@ bool StyleGrammar::declaration(It& i)
                 return false;
             optionalWS(p);
             It valueEnd = p;
-            StyleParser2::tPropertyValue value;
-            const bool read = property(valueEnd, value);
+            const bool read = property(valueEnd, m_builder.value());
             if (failed())
                 return false;
-            if (read) {
-                m_builder.setValue(std::move(value));
+            if (read)
                 optionalWS(valueEnd);
-            }
             if (!expect(read, p, kSequence))
                 return false;
             p = valueEnd;

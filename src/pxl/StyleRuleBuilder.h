@@ -42,7 +42,10 @@ public:
     [[nodiscard]] bool onSelector();
 
     void setPropertyName(std::string_view name) { m_propertyName = name; }
-    void setValue(tPropertyValue value) { m_value = std::move(value); }
+    /// The value of the declaration being read, for the grammar to read into; a declaration
+    /// that breaks leaves whatever it held to `onProperty` or `dropRule`, which store nothing
+    /// of it.
+    [[nodiscard]] tPropertyValue& value() { return m_value; }
     /// Stores the declaration read; one without a name or without a value stores nothing.
     void onProperty();
     /// The declaration being read is broken: it stores nothing.

@@ -8,25 +8,37 @@ namespace Qor::PXL {
 
 namespace {
 
+template <class Word>
+std::uint64_t load(const char* p)
+{
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
 std::size_t hashOf(std::string_view text)
 {
-    // Eight bytes a step: names are short, and this is hashed for every one read.
+    // Whole words, the last one overlapping the one before: names are short, and this is
+    // hashed for every one read. Never a byte outside the text.
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    std::uint64_t hash = text.size() * kMultiplier;
     const char* p = text.data();
-    std::size_t left = text.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
+    const std::size_t size = text.size();
+    std::uint64_t hash = size * kMultiplier;
+    const auto mix = [&hash](std::uint64_t word) {
         hash = (hash ^ word) * kMultiplier;
         hash ^= hash >> 32;
+    };
+    if (size >= 8) {
+        for (std::size_t k = 0; k + 8 < size; k += 8)
+            mix(load<std::uint64_t>(p + k));
+        mix(load<std::uint64_t>(p + size - 8));
+    } else if (size >= 4) {
+        mix(load<std::uint32_t>(p) | load<std::uint32_t>(p + size - 4) << 32);
+    } else {
+        const auto byte = [p](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(p[k])}; };
+        mix(byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
     }
-    if (left > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, left);
-        hash = (hash ^ word) * kMultiplier;
-    }
-    return static_cast<std::size_t>(hash ^ (hash >> 29));
+    return static_cast<std::size_t>(hash);
 }
 
 constexpr std::size_t kInitialSlots = 256;
@@ -41,14 +53,15 @@ const qor::symbol& StyleSymbolCache::get(std::string_view text)
     if (2 * (m_used + 1) > m_slots.size())
         grow();
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t k = hashOf(text) & mask;; k = (k + 1) & mask) {
+    const std::size_t hash = hashOf(text);
+    for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
         tSlot& slot = m_slots[k];
         if (!slot.used) {
-            slot = {text, qor::symbol(text.data(), text.size()), true};
+            slot = {text, qor::symbol(text.data(), text.size()), hash, true};
             ++m_used;
             return slot.symbol;
         }
-        if (slot.text == text)
+        if (slot.hash == hash && slot.text == text)
             return slot.symbol;
     }
 }
@@ -67,7 +80,7 @@ void StyleSymbolCache::grow()
     for (tSlot& slot : old) {
         if (!slot.used)
             continue;
-        std::size_t k = hashOf(slot.text) & mask;
+        std::size_t k = slot.hash & mask;
         while (m_slots[k].used)
             k = (k + 1) & mask;
         m_slots[k] = std::move(slot);

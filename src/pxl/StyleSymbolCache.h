@@ -22,6 +22,7 @@ private:
     struct tSlot {
         std::string_view text;
         qor::symbol symbol;
+        std::size_t hash = 0;
         bool used = false;
     };
     void grow();
