@@ -680,33 +680,47 @@ bool StyleGrammar::stateSelector(It& i)
 bool StyleGrammar::property(It& i, StyleParser2::tPropertyValue& value)
 {
     ++m_steps;
-    if (numericProperty(i, value))
+    if (i == m_last)
+        return false;
+    // The first character rules out most kinds: only those that can start with it are tried,
+    // in the same order.
+    const char c = *i;
+    const char folded = static_cast<char>(c | 0x20);
+    const bool letter = hasClass(c, kNameStart);
+    // Numbers start with a digit, a sign or a point, or are nan or inf.
+    if ((!letter || folded == 'n' || folded == 'i') && numericProperty(i, value))
         return true;
-    if (lit(i, "true")) {
+    if (c == 't' && lit(i, "true")) {
         value = {true, Property::eBoolean};
         return true;
     }
-    if (lit(i, "false")) {
+    if (c == 'f' && lit(i, "false")) {
         value = {false, Property::eBoolean};
         return true;
     }
-    if (std::string text; url(i, text)) {
-        value = {std::move(text), Property::eUrl};
-        return true;
+    if (folded == 'u') {
+        if (std::string text; url(i, text)) {
+            value = {std::move(text), Property::eUrl};
+            return true;
+        }
+        if (failed())
+            return false;
     }
-    if (failed())
-        return false;
-    if (color(i, value))
-        return true;
-    if (failed())
-        return false;
-    if (std::string name; constIdentifier(i, name)) {
-        value = m_pParser->getConstValue(name, lineAt(i));
-        return true;
+    if (folded == 'r' || c == '#') {
+        if (color(i, value))
+            return true;
+        if (failed())
+            return false;
     }
-    if (failed())
-        return false;
-    if (std::string_view text; identifier(i, &text)) {
+    if (c == '$') {
+        if (std::string name; constIdentifier(i, name)) {
+            value = m_pParser->getConstValue(name, lineAt(i));
+            return true;
+        }
+        if (failed())
+            return false;
+    }
+    if (std::string_view text; letter && identifier(i, &text)) {
         value = {std::string(text), Property::eString};
         return true;
     }

@@ -63,14 +63,14 @@ bool StyleRuleBuilder::onSelector()
 {
     if (m_chainLength == 0)
         return true;
-    Selector selector(static_cast<std::int32_t>(m_rule.line), m_sourceName);
+    // Built in place, and taken out again when it cannot be kept.
+    if (m_rule.selectors.empty())
+        m_rule.selectors.reserve(2); // rules mostly have one or two
+    Selector& selector = m_rule.selectors.emplace_back(static_cast<std::int32_t>(m_rule.line), m_sourceName);
     const bool whole = transferSelector(selector);
     clearChain();
-    if (whole) {
-        if (m_rule.selectors.empty())
-            m_rule.selectors.reserve(2); // rules mostly have one or two
-        m_rule.selectors.push_back(std::move(selector));
-    }
+    if (!whole)
+        m_rule.selectors.pop_back();
     return whole;
 }
 
