@@ -730,19 +730,21 @@ bool StyleGrammar::property(It& i, StyleParser2::tPropertyValue& value)
 bool StyleGrammar::numericProperty(It& i, StyleParser2::tPropertyValue& value)
 {
     It p = i;
-    PropertyValue number;
     std::int32_t integer = 0;
     float real = 0;
+    bool whole = false;
     if (It q = p; StyleNumberReader::readInt(q, m_last, integer) && intLookahead(q)) {
-        number = integer;
+        whole = true;
         p = q;
-    } else if (StyleNumberReader::readFloat(p, m_last, real)) {
-        number = real;
-    } else {
+    } else if (!StyleNumberReader::readFloat(p, m_last, real)) {
         return false;
     }
     optionalWS(p);
-    value = {std::move(number), unit(p)};
+    if (whole)
+        value.value.emplace<std::int32_t>(integer);
+    else
+        value.value.emplace<float>(real);
+    value.unit = unit(p);
     i = p;
     return true;
 }

@@ -103,7 +103,8 @@ void StyleRuleBuilder::onProperty()
         m_rule.properties.push_back(Property{std::move(m_value.value), m_symbols.get(m_propertyName), m_value.unit});
     }
     m_propertyName = {};
-    m_value = {};
+    m_value.value.emplace<std::monostate>();
+    m_value.unit = Property::eNone;
 }
 
 void StyleRuleBuilder::breakRule()

@@ -25,6 +25,8 @@ private:
         std::size_t hash = 0;
         bool used = false;
     };
+    /// A name not met before.
+    const qor::symbol& add(std::string_view text, std::size_t hash);
     void grow();
 
     std::vector<tSlot> m_slots;
