@@ -1,6 +1,7 @@
 // Compositing: the updater's window scene, and straight-alpha pictures blended onto translucent
 // ones against pixman's OVER on the same pixels (premultiplied, as pixman keeps them).
 #include "PeerRatios.h"
+#include "PixmanPeer.h"
 
 #include "IconPainter.h"
 #include "ShapeCanvas.h"
@@ -101,13 +102,6 @@ BENCHMARK(BM_ComposeWindowScene)->Unit(benchmark::kMillisecond);
 constexpr int s_w = 627;
 constexpr int s_h = 335;
 
-std::uint32_t premultiplied(std::uint32_t c)
-{
-    const std::uint32_t a = c >> 24;
-    const auto ch = [&](unsigned shift) { return ((((c >> shift) & 0xFF) * a + 127) / 255) << shift; };
-    return (a << 24) | ch(16) | ch(8) | ch(0);
-}
-
 /// One blend case: a destination picture to restore before every blend, and what to blend
 /// where, given once in straight alpha for the project and once premultiplied for pixman.
 struct BlendCase {
@@ -162,7 +156,7 @@ struct PixmanCase {
     {
         const auto premultiply = [](const Picture& p) {
             std::vector<std::uint32_t> v(p.getData(), p.getData() + p.getWidth() * p.getHeight());
-            std::transform(v.begin(), v.end(), v.begin(), premultiplied);
+            std::transform(v.begin(), v.end(), v.begin(), QorBench::premultiplied);
             return v;
         };
         background = premultiply(*c.background);
@@ -197,13 +191,7 @@ int largestDifference(const BlendCase& c)
     blendQor(*dst, c);
     PixmanCase peer(c);
     peer.blend(c);
-    int worst = 0;
-    for (int i = 0; i < s_w * s_h; ++i) {
-        const std::uint32_t mine = premultiplied(dst->getData()[i]), theirs = peer.out[std::size_t(i)];
-        for (unsigned shift : {24u, 16u, 8u, 0u})
-            worst = std::max(worst, std::abs(int((mine >> shift) & 0xFF) - int((theirs >> shift) & 0xFF)));
-    }
-    return worst;
+    return QorBench::largestPremultipliedDifference(dst->getData(), peer.out.data(), std::size_t(s_w) * s_h);
 }
 
 constexpr int s_tolerance = 2;

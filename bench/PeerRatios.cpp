@@ -91,13 +91,7 @@ bool addPeerPair(std::string project, std::string peer, double goal, std::string
 
 int main(int argc, char** argv)
 {
-    // Interleaved and repeated unless the command line says otherwise (later flags win).
-    std::vector<char*> args{argv[0]};
-    char repetitions[] = "--benchmark_repetitions=9";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.end(), {repetitions, interleave, aggregates});
-    args.insert(args.end(), argv + 1, argv + argc);
+    std::vector<char*> args = QorBench::withPeerRunDefaults(argc, argv);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))

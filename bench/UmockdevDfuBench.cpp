@@ -2,11 +2,15 @@
 // waits) by the project's DFU client over libusb and by dfu-util, at wTransferSize 64 and 1024.
 // Both run as a child process of this program under the same test bed, so both pay the same
 // process start and the same cost per transfer: the engine is this program started again with
-// --engine-child. Printed: wall time and control transfers of each, side by side as ratios, and
-// the data phase alone (first block to the end of download, as the keyboard saw it). Targets:
+// --engine-child. Each download is one repetition, the repetitions of both clients interleaved.
+// Printed, as medians of the repetitions: wall time and control transfers of each, side by side
+// as ratios, the data phase alone (first block to the end of download, as the keyboard saw it)
+// and the time from one data block to the next. Targets:
 // the data phase at most 1.0 times dfu-util's; the whole road longer only by the waits the
 // keyboard's manifestation rules prescribe. Runs itself again under umockdev's preload library
 // when started without it.
+#include "PeerRatios.h"
+
 #include "hardware/DFUDevice.h"
 
 #include "platform/iokit/UsbBackend.h"
@@ -22,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,10 +49,12 @@ struct tMeasure {
     double seconds = 0;
     double dataSeconds = 0;  ///< first data block to the end of download, as the keyboard saw it
     double transfers = 0;
+    double blockMedianUs = 0;  ///< median time from one data block to the next, as the keyboard saw it
     bool exact = true;
 };
 
-std::map<std::pair<std::string, int>, tMeasure> s_results;
+/// One measure per repetition, by client and transfer size.
+std::map<std::pair<std::string, int>, std::vector<tMeasure>> s_results;
 
 /// The bench's one test bed: made before the first libusb session of the process.
 UmockdevHost& host()
@@ -92,12 +99,36 @@ double dataPhaseSeconds(const std::vector<SimTransfer>& transfers)
     return first && end ? std::chrono::duration<double>(*end - *first).count() : 0.0;
 }
 
+/// The time from each data block to the next, in microseconds: a per-block cost shows in their
+/// median, which a scheduler's hiccup on the shared machine does not move.
+void addBlockIntervals(const std::vector<SimTransfer>& transfers, std::vector<double>& intervals)
+{
+    std::optional<platform::Clock::TimePoint> last;
+    for (const SimTransfer& t : transfers) {
+        if (t.setup.bmRequestType != 0x21 || t.setup.bRequest != 0x01 || t.setup.wLength == 0)
+            continue;
+        if (last)
+            intervals.push_back(std::chrono::duration<double, std::micro>(t.time - *last).count());
+        last = t.time;
+    }
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 /// Plugs a fresh keyboard in, runs `write` and notes wall time, transfers and the image it got.
 template <typename Write>
 void measure(benchmark::State& state, const char* client, Write write)
 {
     const auto transferSize = static_cast<std::uint16_t>(state.range(0));
     tMeasure total;
+    std::vector<double> intervals;
     for (auto _ : state) {
         state.PauseTiming();
         const ServiceId service = host().attach(dfuModeKeyboard(transferSize));
@@ -113,6 +144,7 @@ void measure(benchmark::State& state, const char* client, Write write)
         const std::vector<SimTransfer> transfers = host().bus()->transfers();
         total.transfers += static_cast<double>(transfers.size());
         total.dataSeconds += dataPhaseSeconds(transfers);
+        addBlockIntervals(transfers, intervals);
         total.exact = total.exact && written && keyboard->receivedImage() == image();
         for (const ServiceId present : host().bus()->listServices(kUsbDeviceClass)) {
             host().bus()->release(present);
@@ -123,7 +155,10 @@ void measure(benchmark::State& state, const char* client, Write write)
     const double n = static_cast<double>(state.iterations());
     state.counters["transfers"] = total.transfers / n;
     state.counters["byte_exact"] = total.exact ? 1 : 0;
-    s_results[{client, transferSize}] = {total.seconds / n, total.dataSeconds / n, total.transfers / n, total.exact};
+    total.blockMedianUs = median(std::move(intervals));
+    state.counters["block_us"] = total.blockMedianUs;
+    s_results[{client, transferSize}].push_back(
+        {total.seconds / n, total.dataSeconds / n, total.transfers / n, total.blockMedianUs, total.exact});
 }
 
 /// Runs a program of the test bed to its end, its output thrown away; true when it exits with 0.
@@ -183,39 +218,62 @@ void BM_DfuUtilDownload(benchmark::State& state)
     });
 }
 
-BENCHMARK(BM_EngineDownload)->Arg(64)->Arg(1024)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DfuUtilDownload)->Arg(64)->Arg(1024)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+// One download a repetition; the repetitions of both clients run interleaved (see main), so a
+// change of the machine's load falls on both.
+BENCHMARK(BM_EngineDownload)->Arg(64)->Arg(1024)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DfuUtilDownload)->Arg(64)->Arg(1024)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// The medians of a client's repetitions, field by field; exact only when every one was.
+tMeasure medianOf(const std::vector<tMeasure>& runs)
+{
+    const auto field = [&](double tMeasure::*member) {
+        std::vector<double> values;
+        for (const tMeasure& m : runs)
+            values.push_back(m.*member);
+        return median(std::move(values));
+    };
+    tMeasure m{field(&tMeasure::seconds), field(&tMeasure::dataSeconds), field(&tMeasure::transfers),
+               field(&tMeasure::blockMedianUs), true};
+    for (const tMeasure& run : runs)
+        m.exact = m.exact && run.exact;
+    return m;
+}
 
 void printComparison()
 {
+    std::map<std::pair<std::string, int>, tMeasure> results;
+    for (const auto& [key, runs] : s_results)
+        results[key] = medianOf(runs);
     // Whole run (the client's connection, download, manifestation; dfu-util's process start), the
     // data phase alone, and the control transfers the keyboard answered.
-    std::printf("\n%-6s %10s %10s %6s | %10s %10s %6s | %8s %8s %6s\n", "wTS", "engine ms", "dfu-util", "ratio",
-                "data ms", "dfu-util", "ratio", "xfers", "dfu-util", "ratio");
+    std::printf("\n%-6s %10s %10s %6s | %10s %10s %6s | %9s %9s %6s | %8s %8s %6s\n", "wTS", "engine ms", "dfu-util",
+                "ratio", "data ms", "dfu-util", "ratio", "block us", "dfu-util", "ratio", "xfers", "dfu-util", "ratio");
     for (const int size : {64, 1024}) {
-        const auto engine = s_results.find({"engine", size});
-        const auto reference = s_results.find({"dfu-util", size});
-        if (engine == s_results.end() || reference == s_results.end())
+        const auto engine = results.find({"engine", size});
+        const auto reference = results.find({"dfu-util", size});
+        if (engine == results.end() || reference == results.end())
             continue;
         const tMeasure& e = engine->second;
         const tMeasure& r = reference->second;
-        std::printf("%-6d %10.1f %10.1f %6.2f | %10.1f %10.1f %6.2f | %8.0f %8.0f %6.2f%s\n", size, e.seconds * 1000,
-                    r.seconds * 1000, e.seconds / r.seconds, e.dataSeconds * 1000, r.dataSeconds * 1000,
-                    e.dataSeconds / r.dataSeconds, e.transfers, r.transfers, e.transfers / r.transfers,
+        std::printf("%-6d %10.1f %10.1f %6.2f | %10.1f %10.1f %6.2f | %9.0f %9.0f %6.2f | %8.0f %8.0f %6.2f%s\n", size,
+                    e.seconds * 1000, r.seconds * 1000, e.seconds / r.seconds, e.dataSeconds * 1000,
+                    r.dataSeconds * 1000, e.dataSeconds / r.dataSeconds, e.blockMedianUs, r.blockMedianUs,
+                    e.blockMedianUs / r.blockMedianUs, e.transfers, r.transfers, e.transfers / r.transfers,
                     e.exact && r.exact ? "" : "  (an image did not arrive byte-exact)");
     }
     for (const int size : {64, 1024}) {
-        const auto engine = s_results.find({"engine", size});
-        const auto reference = s_results.find({"dfu-util", size});
-        if (engine != s_results.end() && reference != s_results.end())
+        const auto engine = results.find({"engine", size});
+        const auto reference = results.find({"dfu-util", size});
+        if (engine != results.end() && reference != results.end())
             std::printf("wTS %-5d outside the data phase: engine %.0f ms, dfu-util %.0f ms\n", size,
                         (engine->second.seconds - engine->second.dataSeconds) * 1000,
                         (reference->second.seconds - reference->second.dataSeconds) * 1000);
     }
     std::printf("\nBoth clients run as child processes under the same test bed. Goal: the data phase at most\n"
-                "1.00 x dfu-util's. The whole road differs only by the waits the keyboard's manifestation\n"
-                "rules prescribe: the engine polls the status through manifestation in its one-second\n"
-                "rounds and waits for the keyboard to come back, which dfu-util does not.\n");
+                "1.00 x dfu-util's (\"block us\": the median time from one data block to the next, which\n"
+                "a scheduler's hiccup does not move). The whole road differs only by the waits the keyboard's\n"
+                "manifestation rules prescribe: the engine polls the status through manifestation in its\n"
+                "one-second rounds and waits for the keyboard to come back, which dfu-util does not.\n");
 }
 
 } // namespace
@@ -233,7 +291,9 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string(argv[1]) == "--engine-child")
         return engineChild();
     host();
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = QorBench::withPeerRunDefaults(argc, argv);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printComparison();

@@ -1,5 +1,6 @@
 // The updater as a person uses it, one scenario per test, each with its own X server.
-#include "UpdaterSession.h"
+#include "NormalUpdate.h"
+#include "ScenarioChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,68 +15,18 @@ namespace {
 
 using namespace Probe;
 
-constexpr auto kStart = 30s;    // to the first page, on a loaded machine
-constexpr auto kSwitch = 30s;   // UPDATE to the writing page (a 2.5 s wait and a search)
-constexpr auto kUpdate = 120s;  // the writing page to its end
-constexpr auto kExit = 60s;
-const std::string kQuestion = "VESSA FIRMWARE UPDATER";
-
-// The summary a keyboard gives after a whole update.
-void expectUpdated(const UpdaterSession& session)
-{
-    const auto summary = session.simSummary();
-    EXPECT_EQ(summary.count("mode"), 1u) << session.standardError();
-    EXPECT_EQ(summary.at("mode"), "normal");
-    EXPECT_EQ(summary.at("blocks"), "590");
-    EXPECT_EQ(summary.at("image"), "complete");
-    EXPECT_EQ(summary.at("manifested"), "yes");
-    EXPECT_EQ(summary.at("back-in-normal-mode"), "yes");
-    EXPECT_EQ(summary.at("release"), "0x0041");
-}
-
-// The summary of a keyboard that was never written.
-void expectUntouched(const UpdaterSession& session, const std::string& mode = "normal")
-{
-    const auto summary = session.simSummary();
-    ASSERT_EQ(summary.count("mode"), 1u) << session.standardError();
-    EXPECT_EQ(summary.at("mode"), mode);
-    EXPECT_EQ(summary.at("blocks"), "0");
-    EXPECT_EQ(summary.at("image"), "none");
-}
-
-#define ASSERT_LOOK(session, look, bound)                                                                  \
-    do {                                                                                                   \
-        PageLook seen_ = PageLook::Unknown;                                                                \
-        ASSERT_TRUE((session).waitForLook(look, bound, &seen_))                                            \
-            << "waited for " << toString(look) << ", saw " << toString(seen_) << "\n"                      \
-            << (session).standardError();                                                                  \
-    } while (false)
-
-#define ASSERT_STARTED(session)                                                                            \
-    do {                                                                                                   \
-        ASSERT_TRUE((session).start());                                                                    \
-        ASSERT_NE((session).waitForWindow(kStart), 0u) << (session).standardError();                       \
-    } while (false)
-
 TEST(EndToEnd, TheNormalUpdateEndsOnItsSuccessPageAndFinishQuits)
 {
     UpdaterSession session("normal-update", {});
-    ASSERT_STARTED(session);
-    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
-    EXPECT_TRUE(session.screenshot("update-available"));
-    session.click(rightButtonX, slotY);
-    ASSERT_LOOK(session, PageLook::Updating, kSwitch);
-    EXPECT_TRUE(session.screenshot("updating"));
-    ASSERT_LOOK(session, PageLook::Success, kUpdate);
-    EXPECT_TRUE(session.screenshot("updated"));
-    session.click(rightButtonX, slotY);
+    std::string failure;
+    ASSERT_TRUE(NormalUpdate::toTheSuccessPage(session, failure)) << failure;
+    EXPECT_EQ(session.screenshots().size(), 3u);
+    session.click(rightButtonX, slotY); // FINISH
     EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
     expectUpdated(session);
 }
 
 // Before an update every way of quitting ends the program at once, without a question.
-enum class QuitWay { QuitButton, ControlQ, CloseRequest, Terminate };
-
 class QuitBeforeAnUpdate : public ::testing::TestWithParam<QuitWay> {};
 
 TEST_P(QuitBeforeAnUpdate, EndsAtOnceAndLeavesTheKeyboardAlone)
@@ -83,23 +34,9 @@ TEST_P(QuitBeforeAnUpdate, EndsAtOnceAndLeavesTheKeyboardAlone)
     UpdaterSession session("quit-before", {});
     ASSERT_STARTED(session);
     ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
-    switch (GetParam()) {
-    case QuitWay::QuitButton:
-        session.click(leftButtonX, slotY);
-        break;
-    case QuitWay::ControlQ:
-        // The window is never made key, so the keys go where the pointer is (the server's
-        // default focus): the user clicks into the window first.
-        session.click(windowX, windowY);
-        session.pressKey(XK_q, true);
-        break;
-    case QuitWay::CloseRequest:
-        ASSERT_TRUE(session.requestClose());
-        break;
-    case QuitWay::Terminate:
-        session.signal(SIGTERM);
-        break;
-    }
+    if (GetParam() == QuitWay::ControlQ)
+        session.click(windowX, windowY); // as a user would, though the window has the focus
+    ASSERT_TRUE(quitBy(session, GetParam()));
     EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
     EXPECT_EQ(session.countWindows(kQuestion), 0);
     expectUntouched(session);
@@ -107,20 +44,8 @@ TEST_P(QuitBeforeAnUpdate, EndsAtOnceAndLeavesTheKeyboardAlone)
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitBeforeAnUpdate,
                          ::testing::Values(QuitWay::QuitButton, QuitWay::ControlQ, QuitWay::CloseRequest,
-                                           QuitWay::Terminate),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case QuitWay::QuitButton:
-                                 return "QuitButton";
-                             case QuitWay::ControlQ:
-                                 return "ControlQ";
-                             case QuitWay::CloseRequest:
-                                 return "CloseRequest";
-                             case QuitWay::Terminate:
-                                 return "Terminate";
-                             }
-                             return "";
-                         });
+                                           QuitWay::Menu, QuitWay::Terminate),
+                         [](const auto& info) { return toString(info.param); });
 
 // A slow download (20 ms a block, about 12 s) so that the question lands in its middle.
 class QuitDuringAnUpdate : public ::testing::Test {
@@ -175,24 +100,6 @@ TEST_F(QuitDuringAnUpdate, NoKeepsTheUpdateGoingToItsSuccessPage)
     session.click(rightButtonX, slotY);
     EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
     expectUpdated(session);
-}
-
-TEST(EndToEnd, ABlockErrorEndsOnTheFailurePageWithTheOldFirmware)
-{
-    UpdaterSession session("block-error", {{"QOR_SIM_FAULT", "block-error"}});
-    ASSERT_STARTED(session);
-    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
-    session.click(rightButtonX, slotY);
-    ASSERT_LOOK(session, PageLook::Failed, kSwitch + kUpdate);
-    EXPECT_TRUE(session.screenshot("failed"));
-    session.click(rightButtonX, slotY); // QUIT, alone at the right
-    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
-    const auto summary = session.simSummary();
-    ASSERT_EQ(summary.count("image"), 1u) << session.standardError();
-    EXPECT_EQ(summary.at("image"), "partial");
-    EXPECT_EQ(summary.at("manifested"), "no");
-    EXPECT_EQ(summary.at("mode"), "normal");
-    EXPECT_EQ(summary.at("release"), "0x0040");
 }
 
 TEST(EndToEnd, ASlowSwitchShowsRetryAndRetryUpdates)

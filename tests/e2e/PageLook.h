@@ -37,6 +37,25 @@ inline constexpr int aboutButtonX = 587, aboutButtonY = 24;
 inline constexpr int windowX = 20, windowY = 150;     ///< plain window background
 inline constexpr int pictureLeft = 300, pictureTop = 48, pictureWidth = 327, pictureHeight = 140;
 inline constexpr int contentHeight = 335;
+/// The menu strip above the content, in window coordinates: the middle of its titles (the
+/// application's menu, then Help) as the bundled font sets them.
+inline constexpr int menuStripY = 15, appMenuX = 60, helpMenuX = 142;
+/// An item of a drop-down list: the list's rows are alike, its lines between them 9 high, with
+/// 4 pixels above the first row and below the last.
+struct MenuRow {
+    int titleX;          ///< the title that opens the list
+    int rows, lines;     ///< in the whole list
+    int index, linesAbove;
+    /// The middle of the row in a list this high.
+    [[nodiscard]] int centreY(int listHeight) const
+    {
+        const int rowHeight = (listHeight - 8 - 9 * lines) / rows;
+        return 4 + index * rowHeight + 9 * linesAbove + rowHeight / 2;
+    }
+};
+// The application's menu: About, Services, Hide, Hide Others, Show All, Quit.
+inline constexpr MenuRow aboutItem{appMenuX, 6, 3, 0, 0}, quitItem{appMenuX, 6, 3, 5, 3};
+inline constexpr MenuRow knowledgeBaseItem{helpMenuX, 2, 0, 0, 0}, webSiteItem{helpMenuX, 2, 0, 1, 0};
 } // namespace Probe
 
 /// Where the content starts in a window this high: below the menu strip the main window carries.

@@ -305,6 +305,22 @@ bool UpdaterSession::waitForLook(PageLook look, std::chrono::milliseconds bound,
     return true;
 }
 
+bool UpdaterSession::keepsLook(PageLook look, std::chrono::milliseconds span, PageLook* other)
+{
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        const PageLook now = lookNow();
+        if (now != look) {
+            if (other)
+                *other = now;
+            screenshot("unexpected-" + toString(now).substr(0, toString(now).find(' ')));
+            return false;
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
+    return true;
+}
+
 void UpdaterSession::clickIn(unsigned long window, int x, int y)
 {
     if (!m_display)
@@ -364,7 +380,10 @@ bool UpdaterSession::screenshot(const std::string& step)
     char number[16];
     std::snprintf(number, sizeof number, "%02d", ++m_shots);
     const fs::path file = screenshotFolder() / (m_name + "-" + number + "-" + step + ".png");
-    return m_window && runTool({QOR_SCREENSHOT_TOOL, std::to_string(m_window), file.string()});
+    if (!m_window || !runTool({QOR_SCREENSHOT_TOOL, std::to_string(m_window), file.string()}))
+        return false;
+    m_screenshots.push_back(file);
+    return true;
 }
 
 void UpdaterSession::signal(int number) const
@@ -426,6 +445,48 @@ std::vector<std::string> UpdaterSession::openedUrls() const
     while (std::getline(lines, line))
         urls.push_back(line);
     return urls;
+}
+
+unsigned long UpdaterSession::openMenu(int titleX, std::chrono::milliseconds bound)
+{
+    if (!m_window)
+        return 0;
+    clickIn(m_window, titleX, Probe::menuStripY);
+    // The list is a window of its own, over the others and unnamed (override-redirect).
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        ::Window found = 0;
+        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; ++i) {
+                XWindowAttributes attributes{};
+                if (children[i] != m_window && XGetWindowAttributes(m_display, children[i], &attributes) &&
+                    attributes.map_state == IsViewable && attributes.override_redirect)
+                    found = children[i];
+            }
+            if (children)
+                XFree(children);
+        }
+        if (found)
+            return found;
+        if (std::chrono::steady_clock::now() > deadline)
+            return 0;
+        std::this_thread::sleep_for(kPollStep);
+    }
+}
+
+bool UpdaterSession::chooseMenuItem(const Probe::MenuRow& item, const std::string& step)
+{
+    const unsigned long list = openMenu(item.titleX);
+    int width = 0, height = 0;
+    if (!list || !windowSize(list, width, height))
+        return false;
+    // What the screen shows of the main window: the list over it.
+    if (!step.empty())
+        screenshot(step);
+    clickIn(list, width / 2, item.centreY(height));
+    return true;
 }
 
 } // namespace e2e

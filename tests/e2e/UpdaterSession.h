@@ -25,6 +25,12 @@ namespace e2e {
 using tSettings = std::vector<std::pair<std::string, std::string>>;
 using namespace std::chrono_literals;
 
+// How long a scenario waits for each step, on a loaded machine.
+inline constexpr auto kStart = 30s;   ///< to the first page
+inline constexpr auto kSwitch = 30s;  ///< UPDATE to the writing page (a 2.5 s wait and a search)
+inline constexpr auto kUpdate = 120s; ///< the writing page to its end
+inline constexpr auto kExit = 60s;
+
 class UpdaterSession {
 public:
     /// `name` names the screenshots; `settings` are QOR_SIM_ (and other) environment values.
@@ -51,6 +57,9 @@ public:
     /// Waits until the window shows this look; on failure, the last look seen in `seen` and
     /// a screenshot kept for the reader.
     bool waitForLook(PageLook look, std::chrono::milliseconds bound, PageLook* seen = nullptr);
+    /// Watches the window for `span`: false, with the other look in `other`, when it shows
+    /// anything but this look meanwhile.
+    bool keepsLook(PageLook look, std::chrono::milliseconds span, PageLook* other = nullptr);
     /// The look now (Unknown when the window cannot be read).
     PageLook lookNow() const;
     /// The window's content pixels of a rectangle, as 0xRRGGBB words (empty when unreadable).
@@ -66,6 +75,8 @@ public:
     bool requestClose();
     /// A screenshot of the main window in the build's screenshot folder; true when written.
     bool screenshot(const std::string& step);
+    /// The screenshots written so far, in order.
+    [[nodiscard]] const std::vector<boost::filesystem::path>& screenshots() const { return m_screenshots; }
     /// Sends a signal to the program.
     void signal(int number) const;
 
@@ -83,6 +94,13 @@ public:
 
     [[nodiscard]] unsigned long window() const { return m_window; }
 
+    /// The user clicks a title of the main window's menu strip (x in the window, the strip
+    /// above the content); the drop-down list's window once it is shown, or 0.
+    unsigned long openMenu(int titleX, std::chrono::milliseconds bound = 10s);
+    /// Opens the item's list and clicks the item, with a screenshot of the open list first
+    /// when a step is named; false when the list did not open.
+    bool chooseMenuItem(const Probe::MenuRow& item, const std::string& step = {});
+
 private:
     pid_t spawnProgram(const std::string& errorFile) const;
     bool runTool(const std::vector<std::string>& args) const;
@@ -95,6 +113,7 @@ private:
     pid_t m_pid = -1;
     unsigned long m_window = 0;
     int m_shots = 0;
+    std::vector<boost::filesystem::path> m_screenshots;
 };
 
 /// The folder of the screenshots (made when needed).

@@ -70,6 +70,25 @@ QOR_AVX2 inline __m256i div255Wide(__m256i x) noexcept
     return _mm256_srli_epi32(_mm256_add_epi32(y, _mm256_srli_epi32(y, 16)), 16);
 }
 
+// Eight pixels onto eight opaque ones, the rule of blendOntoOpaque: (c*A + d*(255-A) + 127) / 255
+// per channel in 16-bit lanes, alpha 255. x / 255 is (x * 0x8081) >> 23 for every 16-bit x.
+QOR_AVX2 inline __m256i blendHalfOntoOpaque(__m256i s16, __m256i d16) noexcept
+{
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    const __m256i x = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a))),
+        _mm256_set1_epi16(127));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
+}
+
+QOR_AVX2 inline __m256i blendEightOntoOpaque(__m256i s, __m256i d) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = blendHalfOntoOpaque(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i hi = blendHalfOntoOpaque(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(int(0xFF000000u)));
+}
+
 struct BlendTerms {
     __m256i a, f, half;
     __m256 recip;
@@ -111,7 +130,8 @@ QOR_AVX2 inline __m256i blendEightGeneral(__m256i s, __m256i d) noexcept
 
 /// dst[i] = blendNormal(src[i], dst[i]) eight at a time; `Colour` repeats src[0]. Where all
 /// eight sources are opaque they are copied; where all are transparent the destination stays,
-/// but for words of alpha 0, which become 0 as the rule says.
+/// but for words of alpha 0, which become 0 as the rule says; where all eight destinations are
+/// opaque, the cheaper rule onto opaque pixels.
 template <bool Colour>
 QOR_AVX2 void blendNormalAvx2(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) noexcept
 {
@@ -122,19 +142,26 @@ QOR_AVX2 void blendNormalAvx2(std::uint32_t* dst, const std::uint32_t* src, std:
     for (; i + 8 <= count; i += 8) {
         const __m256i s = Colour ? colour : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         auto* out = reinterpret_cast<__m256i*>(dst + i);
+        // A fill's colour is translucent (its callers take the others apart), so it skips the
+        // run checks; the rules below are exact for any alpha.
         const __m256i sa = _mm256_and_si256(s, alphaBits);
-        if (_mm256_testz_si256(sa, sa)) {
+        if (!Colour && _mm256_testz_si256(sa, sa)) {
             const __m256i d = _mm256_loadu_si256(out);
             const __m256i clearWords = _mm256_cmpeq_epi32(_mm256_and_si256(d, alphaBits), zero);
             if (!_mm256_testz_si256(clearWords, d))
                 _mm256_storeu_si256(out, _mm256_andnot_si256(clearWords, d));
             continue;
         }
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alphaBits)) == -1) {
+        if (!Colour && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alphaBits)) == -1) {
             _mm256_storeu_si256(out, s);
             continue;
         }
-        _mm256_storeu_si256(out, blendEightGeneral(s, _mm256_loadu_si256(out)));
+        const __m256i d = _mm256_loadu_si256(out);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alphaBits), alphaBits)) == -1) {
+            _mm256_storeu_si256(out, blendEightOntoOpaque(s, d));
+            continue;
+        }
+        _mm256_storeu_si256(out, blendEightGeneral(s, d));
     }
     if (i == count)
         return;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <utility>
@@ -130,6 +131,44 @@ TEST(PictureBlend, TranslucentFillMatchesPerPixelRule)
             PictureSCALAR::fillLineTransparentImpl(line.data(), line.size(), 256 - a, ((colour >> 16) & 0xFF) * a,
                                                    ((colour >> 8) & 0xFF) * a, (colour & 0xFF) * a, colour, legacy);
             ASSERT_EQ(line, expected) << "legacy " << legacy << " colour " << std::hex << colour;
+        }
+    }
+}
+
+// Every translucent colour alpha onto opaque lines holding every channel value, in lines of
+// ragged length (whole groups of eight and the masked tail), through the fill and through a
+// picture's fill; a few transparent words in a line take the eight around them off the
+// opaque path.
+TEST(PictureBlend, TranslucentFillOntoOpaqueEqualsThePlainRuleEverywhere)
+{
+    const std::uint32_t channels[] = {0x00, 0x01, 0x7F, 0x80, 0xC3, 0xFE, 0xFF};
+    std::vector<std::uint32_t> dst;
+    for (std::uint32_t dc = 0; dc < 256; ++dc)
+        dst.push_back(0xFF000000u | (dc << 16) | ((dc ^ 0xA5) << 8) | (255 - dc));
+    std::vector<std::uint32_t> mixed = dst;
+    for (std::size_t i = 37; i < mixed.size(); i += 61)
+        mixed[i] &= 0x00FFFFFFu;
+    for (std::uint32_t a = 1; a < 255; ++a) {
+        for (const std::uint32_t c : channels) {
+            const std::uint32_t colour = (a << 24) | (c << 16) | ((255 - c) << 8) | (c ^ 0x3C);
+            for (const std::vector<std::uint32_t>* before : {&dst, &mixed}) {
+                std::vector<std::uint32_t> expected = *before, line = *before;
+                for (std::uint32_t& p : expected)
+                    p = referenceNormal(colour, p);
+                for (std::size_t at = 0, n = 1; at < line.size(); at += n, n = n % 19 + 1) {
+                    const std::size_t len = std::min(n, line.size() - at);
+                    PictureSCALAR::fillLineTransparentImpl(line.data() + at, len, 256 - a, ((colour >> 16) & 0xFF) * a,
+                                                           ((colour >> 8) & 0xFF) * a, (colour & 0xFF) * a, colour,
+                                                           false);
+                }
+                ASSERT_EQ(line, expected) << std::hex << "colour " << colour;
+            }
+            Picture p;
+            ASSERT_TRUE(p.setSize(16, 16));
+            std::copy(dst.begin(), dst.end(), p.getData());
+            p.fillArea(0, 0, 16, 16, colour);
+            for (std::size_t i = 0; i < dst.size(); ++i)
+                ASSERT_EQ(p.getData()[i], referenceNormal(colour, dst[i])) << std::hex << "colour " << colour;
         }
     }
 }

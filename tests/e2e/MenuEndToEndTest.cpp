@@ -1,0 +1,75 @@
+// The menu strip as a person uses it with the mouse, and quitting once the update is done.
+#include "NormalUpdate.h"
+#include "ScenarioChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using namespace Probe;
+
+// What the stand-in opener is asked, once it has been asked this many times (bounded).
+std::vector<std::string> waitForUrls(const UpdaterSession& session, std::size_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::vector<std::string> urls;
+    while ((urls = session.openedUrls()).size() < count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(25ms);
+    return urls;
+}
+
+TEST(EndToEnd, TheMenusAboutItemShowsTheAboutCard)
+{
+    UpdaterSession session("menu-about", {});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
+    ASSERT_TRUE(session.chooseMenuItem(aboutItem));
+    ASSERT_LOOK(session, PageLook::About, 10s);
+    session.click(windowX, windowY);
+    ASSERT_LOOK(session, PageLook::UpdateAvailable, 10s);
+    ASSERT_TRUE(session.chooseMenuItem(quitItem));
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    expectUntouched(session);
+}
+
+TEST(EndToEnd, TheHelpLinksOpenTheKnowledgeBaseAndTheWebSite)
+{
+    UpdaterSession session("menu-help", {});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
+    ASSERT_TRUE(session.chooseMenuItem(knowledgeBaseItem, "help-menu"));
+    EXPECT_EQ(waitForUrls(session, 1), std::vector<std::string>{"https://www.tarvil.example/knowledge/"});
+    ASSERT_TRUE(session.chooseMenuItem(webSiteItem));
+    EXPECT_EQ(waitForUrls(session, 2), (std::vector<std::string>{"https://www.tarvil.example/knowledge/",
+                                                                 "https://www.tarvil.example/"}));
+    // The program goes on, on its page.
+    EXPECT_EQ(session.lookNow(), PageLook::UpdateAvailable);
+    session.click(leftButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+}
+
+// Once the keyboard is updated nothing runs any more: every way of quitting ends the program
+// at once, without the question.
+class QuitAfterAnUpdate : public ::testing::TestWithParam<QuitWay> {};
+
+TEST_P(QuitAfterAnUpdate, EndsAtOnceWithTheKeyboardUpdated)
+{
+    UpdaterSession session(std::string("quit-after-").append(toString(GetParam())), {});
+    std::string failure;
+    ASSERT_TRUE(NormalUpdate::toTheSuccessPage(session, failure)) << failure;
+    ASSERT_TRUE(quitBy(session, GetParam()));
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    EXPECT_EQ(session.standardError().find("[alert"), std::string::npos) << session.standardError();
+    expectUpdated(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitAfterAnUpdate,
+                         ::testing::Values(QuitWay::ControlQ, QuitWay::CloseRequest, QuitWay::Menu,
+                                           QuitWay::Terminate),
+                         [](const auto& info) { return toString(info.param); });
+
+} // namespace
+} // namespace e2e
