@@ -13,9 +13,14 @@ qor::symbol interned(const std::string& text) { return text.empty() ? qor::symbo
 
 void ClassSelector::set(const std::string& type, const std::string& styleClass, const std::string& id)
 {
-    m_type = interned(type);
-    m_class = interned(styleClass);
-    m_id = interned(id);
+    set(interned(type), interned(styleClass), interned(id));
+}
+
+void ClassSelector::set(const qor::symbol& type, const qor::symbol& styleClass, const qor::symbol& id)
+{
+    m_type = type;
+    m_class = styleClass;
+    m_id = id;
 }
 
 bool ClassSelector::doesClassIDapply(const qor::symbol& className) const

@@ -14,6 +14,7 @@ class ClassSelector {
 public:
     /// The type is «Type» or «Type<Argument>», empty for any type.
     void set(const std::string& type, const std::string& styleClass, const std::string& id);
+    void set(const qor::symbol& type, const qor::symbol& styleClass, const qor::symbol& id);
 
     /// Whether the type accepts a widget class name: any type, the same name, or «Type<...>»
     /// for a plain «Type».

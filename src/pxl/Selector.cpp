@@ -11,6 +11,13 @@ Selector::tParentSelector::tParentSelector(const std::string& type, const std::s
     classPart.set(type, styleClass, id);
 }
 
+Selector::tParentSelector::tParentSelector(const qor::symbol& type, const qor::symbol& styleClass,
+                                           const qor::symbol& id, bool direct)
+    : direct(direct)
+{
+    classPart.set(type, styleClass, id);
+}
+
 Selector::Selector(std::int32_t line, const std::string& sourceName) : Selector(line, qor::symbol(sourceName)) {}
 
 Selector::Selector(std::int32_t line, const qor::symbol& sourceName) : m_sourceName(sourceName), m_line(line) {}

@@ -20,6 +20,7 @@ class Selector {
 public:
     struct tParentSelector {
         tParentSelector(const std::string& type, const std::string& styleClass, const std::string& id, bool direct);
+        tParentSelector(const qor::symbol& type, const qor::symbol& styleClass, const qor::symbol& id, bool direct);
 
         ClassSelector classPart;
         AttibuteSelector attributePart;

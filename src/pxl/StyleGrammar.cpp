@@ -2,7 +2,7 @@
 
 #include "pxl/StyleNumberReader.h"
 
-#include <cstdio>
+#include <array>
 #include <utility>
 
 namespace Qor::PXL {
@@ -35,9 +35,23 @@ std::string_view friendlyName(std::string_view expected)
     return expected;
 }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '-'; }
+constexpr bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Names are most of a sheet: one table look-up a character rather than a chain of ranges.
+enum : std::uint8_t { kNameStart = 1, kNamePart = 2 };
+constexpr auto kCharClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const auto ch = static_cast<char>(c);
+        if (isLetter(ch) || ch == '_')
+            classes[static_cast<std::size_t>(c)] = kNameStart | kNamePart;
+        else if (isDigit(ch) || ch == '-')
+            classes[static_cast<std::size_t>(c)] = kNamePart;
+    }
+    return classes;
+}();
+bool hasClass(char c, std::uint8_t mask) { return (kCharClasses[static_cast<unsigned char>(c)] & mask) != 0; }
 bool isEndOfLineChar(char c) { return c == '\r' || c == '\n'; }
 
 int hexDigit(char c)
@@ -59,7 +73,7 @@ constexpr char kEndOfLine = '\n';
 } // namespace
 
 StyleGrammar::StyleGrammar(StyleParser2* parser, std::string sourceName)
-    : m_pParser(parser), m_sourceName(std::move(sourceName)), m_builder(m_sourceName)
+    : m_pParser(parser), m_sourceName(std::move(sourceName)), m_builder(m_sourceName, m_symbols)
 {
 }
 
@@ -68,7 +82,9 @@ bool StyleGrammar::parse(const char*& first, const char* last)
     m_first = first;
     m_last = last;
     m_lines.emplace(first, last);
+    m_symbols.clear(); // its names were views into the last text
     m_steps = 0;
+    m_failure.reset();
     return stylesheet(first);
 }
 
@@ -78,20 +94,21 @@ template <class Subject, class Broken>
 bool StyleGrammar::guarded(It& first, const Handler& handler, Subject&& subject, Broken&& onBroken)
 {
     for (;;) {
-        try {
-            It i = first;
-            if (!subject(i))
-                return false;
-            first = i;
-            return true;
-        } catch (const Expectation& failure) {
-            outputError(failure.where, failure.label);
-            onBroken();
-            // The skip starts where the expectation failed, not where the rule began.
-            first = skip(failure.where, handler.target, handler.consume);
-            if (handler.result == eOnError::eAccept)
-                return true;
+        It i = first;
+        const bool matched = subject(i);
+        if (!m_failure) {
+            if (matched)
+                first = i;
+            return matched;
         }
+        const Expectation failure = *m_failure;
+        m_failure.reset();
+        outputError(failure.where, failure.label);
+        onBroken();
+        // The skip starts where the expectation failed, not where the rule began.
+        first = skip(failure.where, handler.target, handler.consume);
+        if (handler.result == eOnError::eAccept)
+            return true;
     }
 }
 
@@ -135,23 +152,25 @@ StyleGrammar::It StyleGrammar::skip(It from, char target, bool consume)
     return m_last - 1;
 }
 
-void StyleGrammar::expect(bool matched, It where, std::string_view label)
+bool StyleGrammar::expect(bool matched, It where, std::string_view label)
 {
-    if (!matched)
-        throw Expectation{where, label};
+    if (!matched && !m_failure)
+        m_failure = Expectation{where, label};
+    return matched;
 }
 
 void StyleGrammar::outputError(It where, const std::string& text)
 {
     const std::uint32_t line = lineAt(where);
-    char prefix[48];
-    std::snprintf(prefix, sizeof prefix, "PARSER ERROR at line %u: ", line);
-    m_pParser->addErrorMessage(line, prefix + text);
+    m_pParser->addErrorMessage(line, StyleParser2::lineMessage(line, text));
 }
 
 void StyleGrammar::outputError(It where, std::string_view expected)
 {
-    outputError(where, "Expecting " + std::string(friendlyName(expected)));
+    const std::uint32_t line = lineAt(where);
+    std::string message = StyleParser2::lineMessage(line, "Expecting ");
+    message.append(friendlyName(expected));
+    m_pParser->addErrorMessage(line, std::move(message));
 }
 
 // ---- Characters and tokens ---------------------------------------------------------------
@@ -243,7 +262,7 @@ bool StyleGrammar::whitespace(It& i, bool counting)
 
 StyleGrammar::It StyleGrammar::nameEnd(It i) const
 {
-    while (i != m_last && isNameChar(*i))
+    while (i != m_last && hasClass(*i, kNamePart))
         ++i;
     return i;
 }
@@ -251,7 +270,7 @@ StyleGrammar::It StyleGrammar::nameEnd(It i) const
 bool StyleGrammar::identifier(It& i, std::string_view* text) const
 {
     // Nothing in an identifier is an expectation point, so its recovery never runs.
-    if (i == m_last || !(isLetter(*i) || *i == '_'))
+    if (i == m_last || !hasClass(*i, kNameStart))
         return false;
     It end = nameEnd(i + 1);
     if (text)
@@ -266,7 +285,8 @@ bool StyleGrammar::constIdentifier(It& i, std::string& name)
     if (!lit(p, '$'))
         return false;
     std::string_view text;
-    expect(identifier(p, &text), p, "Identifier");
+    if (!expect(identifier(p, &text), p, "Identifier"))
+        return false;
     name.assign(text);
     i = p;
     return true;
@@ -282,7 +302,8 @@ bool StyleGrammar::quotedString(It& i, std::string& text)
         while (p != m_last && *p != quote && !isEndOfLineChar(*p))
             ++p;
         text.assign(start, p);
-        expect(lit(p, quote), p, quote == '"' ? "\"" : "'");
+        if (!expect(lit(p, quote), p, quote == '"' ? "\"" : "'"))
+            return false;
         i = p;
         return true;
     }
@@ -314,10 +335,9 @@ bool StyleGrammar::stylesheet(It& i)
     return guarded(
         i, Handler{eOnError::eRetry, kEndOfLine, true},
         [this](It& p) {
-            while (statement(p) || WS(p)) {
+            while (statement(p) || (!failed() && WS(p))) {
             }
-            expect(p == m_last, p, kEndOfInput);
-            return true;
+            return !failed() && expect(p == m_last, p, kEndOfInput);
         },
         [this] { m_builder.dropRule(); });
 }
@@ -337,10 +357,11 @@ bool StyleGrammar::statement(It& i)
 bool StyleGrammar::atDeclaration(It& i)
 {
     It p = i;
-    if (!importStatement(p) && !constantStatement(p))
+    if (!importStatement(p) && (failed() || !constantStatement(p)))
         return false;
     optionalWS(p);
-    expect(lit(p, ';'), p, ";");
+    if (!expect(lit(p, ';'), p, ";"))
+        return false;
     i = p;
     return true;
 }
@@ -350,9 +371,9 @@ bool StyleGrammar::importStatement(It& i)
     It p = i;
     if (!lit(p, "@import"))
         return false;
-    expect(WS(p), p, "WS");
     std::string name;
-    expect(url(p, name), p, "URL");
+    if (!expect(WS(p), p, "WS") || !expect(url(p, name), p, "URL"))
+        return false;
     m_pParser->processImport(lineAt(p), name);
     i = p;
     return true;
@@ -363,9 +384,9 @@ bool StyleGrammar::constantStatement(It& i)
     It p = i;
     if (!lit(p, "@define"))
         return false;
-    expect(WS(p), p, "WS");
     StyleParser2::tConstant constant;
-    expect(constantDeclaration(p, constant), p, kUnnamedRule);
+    if (!expect(WS(p), p, "WS") || !expect(constantDeclaration(p, constant), p, kUnnamedRule))
+        return false;
     m_pParser->addConstant(lineAt(p), constant);
     i = p;
     return true;
@@ -376,8 +397,8 @@ bool StyleGrammar::constantDeclaration(It& i, StyleParser2::tConstant& constant)
     It p = i;
     if (!constIdentifier(p, constant.name))
         return false;
-    expect(WS(p), p, "WS");
-    expect(property(p, constant.value), p, "Property");
+    if (!expect(WS(p), p, "WS") || !expect(property(p, constant.value), p, "Property"))
+        return false;
     i = p;
     return true;
 }
@@ -390,14 +411,16 @@ bool StyleGrammar::style(It& i)
             if (!selectors(p))
                 return false;
             optionalWS(p);
-            expect(lit(p, '{'), p, "{");
+            if (!expect(lit(p, '{'), p, "{"))
+                return false;
             optionalWS(p);
             properties(p);
+            if (failed())
+                return false;
             lit(p, ';');
             // Line ends here were counted by the failed attempt to read one more declaration.
             WS0(p);
-            expect(lit(p, '}'), p, "}");
-            return true;
+            return expect(lit(p, '}'), p, "}");
         },
         [this] { m_builder.dropRule(); });
 }
@@ -414,8 +437,11 @@ bool StyleGrammar::separatedList(It& i, char separator, Element&& element)
         if (!lit(next, separator))
             break;
         optionalWS(next);
-        if (!element(next))
+        if (!element(next)) {
+            if (failed())
+                return false;
             break;
+        }
         p = next;
     }
     i = p;
@@ -456,16 +482,17 @@ bool StyleGrammar::declaration(It& i)
                 return false;
             m_builder.setPropertyName(name);
             optionalWS(p);
-            expect(lit(p, ':'), p, ":");
+            if (!expect(lit(p, ':'), p, ":"))
+                return false;
             optionalWS(p);
             It valueEnd = p;
-            StyleParser2::tPropertyValue value;
-            const bool read = property(valueEnd, value);
-            if (read) {
-                m_builder.setValue(std::move(value));
+            const bool read = property(valueEnd, m_builder.value());
+            if (failed())
+                return false;
+            if (read)
                 optionalWS(valueEnd);
-            }
-            expect(read, p, kSequence);
+            if (!expect(read, p, kSequence))
+                return false;
             p = valueEnd;
             return true;
         },
@@ -485,8 +512,13 @@ bool StyleGrammar::selector(It& i)
             m_builder.onSimpleSelector();
             for (;;) {
                 It next = p;
-                if (!selectorRelation(next) || !simpleSelector(next))
+                if (!selectorRelation(next))
                     break;
+                if (!simpleSelector(next)) {
+                    if (failed())
+                        return false;
+                    break;
+                }
                 m_builder.onSimpleSelector();
                 p = next;
             }
@@ -499,28 +531,22 @@ bool StyleGrammar::selector(It& i)
 bool StyleGrammar::selectorRelation(It& i)
 {
     // "::" with optional whitespace on both sides: a direct child.
-    {
-        It ahead = i;
-        WS0(ahead);
-        if (lit(ahead, "::")) {
-            It p = i;
-            optionalWS(p);
-            lit(p, "::");
-            optionalWS(p);
-            m_builder.pending().direct = true;
-            i = p;
-            return true;
-        }
+    It ahead = i;
+    const bool spaced = WS0(ahead);
+    if (lit(ahead, "::")) {
+        It p = i;
+        optionalWS(p);
+        lit(p, "::");
+        optionalWS(p);
+        m_builder.pending().direct = true;
+        i = p;
+        return true;
     }
     // Whitespace not followed by "," or "{": a descendant.
-    {
-        It ahead = i;
-        if (WS0(ahead) && (lit(ahead, ',') || lit(ahead, '{')))
-            return false;
-    }
-    It p = i;
-    if (!WS(p))
+    if (!spaced || lit(ahead, ',') || lit(ahead, '{'))
         return false;
+    It p = i;
+    WS(p);
     m_builder.pending().direct = false;
     i = p;
     return true;
@@ -534,18 +560,20 @@ bool StyleGrammar::simpleSelector(It& i)
         return false;
     if (lit(p, '.')) {
         It end = nameEnd(p);
-        m_builder.pending().styleClass.assign(p, end);
+        m_builder.pending().styleClass = std::string_view(p, static_cast<std::size_t>(end - p));
         p = end;
     }
     if (lit(p, '#')) {
         It end = nameEnd(p);
-        m_builder.pending().id.assign(p, end);
+        m_builder.pending().id = std::string_view(p, static_cast<std::size_t>(end - p));
         p = end;
     }
     while (attributeSelector(p)) {
     }
     while (stateSelector(p)) {
     }
+    if (failed())
+        return false;
     i = p;
     return true;
 }
@@ -559,17 +587,19 @@ bool StyleGrammar::typeSelector(It& i)
     else if (!identifier(p, &type))
         return false;
     auto& pending = m_builder.pending();
-    pending.type.assign(type);
+    pending.type = type;
     std::string_view argument;
     It q = p;
     if (lit(q, '<')) {
         optionalWS(q);
-        expect(identifier(q, &argument), q, "Identifier");
+        if (!expect(identifier(q, &argument), q, "Identifier"))
+            return false;
         optionalWS(q);
-        expect(lit(q, '>'), q, ">");
+        if (!expect(lit(q, '>'), q, ">"))
+            return false;
         p = q;
     }
-    pending.argument.assign(argument);
+    pending.argument = argument;
     i = p;
     return true;
 }
@@ -583,11 +613,11 @@ bool StyleGrammar::attributeSelector(It& i)
                 return false;
             optionalWS(p);
             StyleParser2::tAttrSelector test;
-            expect(attribute(p, test), p, "Attribute");
+            if (!expect(attribute(p, test), p, "Attribute"))
+                return false;
             m_builder.onAttributeSelector(test);
             optionalWS(p);
-            expect(lit(p, ']'), p, "]");
-            return true;
+            return expect(lit(p, ']'), p, "]");
         },
         // A test left out would widen the selector.
         [this] { m_builder.breakRule(); });
@@ -599,11 +629,11 @@ bool StyleGrammar::attribute(It& i, StyleParser2::tAttrSelector& test)
     std::string_view name;
     if (!identifier(p, &name))
         return false;
-    expect(attributeOperator(p, test.op), p, kUnnamedRule);
     std::string_view value;
-    expect(identifier(p, &value), p, "Identifier");
-    test.name = qor::symbol(name.data(), name.size());
-    test.value.assign(value);
+    if (!expect(attributeOperator(p, test.op), p, kUnnamedRule) || !expect(identifier(p, &value), p, "Identifier"))
+        return false;
+    test.name = m_symbols.get(name);
+    test.value = value;
     i = p;
     return true;
 }
@@ -637,8 +667,9 @@ bool StyleGrammar::stateSelector(It& i)
     StyleParser2::tStateSelector test;
     test.negated = lit(p, '!');
     std::string_view state;
-    expect(identifier(p, &state), p, "Identifier");
-    test.state = qor::symbol(state.data(), state.size());
+    if (!expect(identifier(p, &state), p, "Identifier"))
+        return false;
+    test.state = m_symbols.get(state);
     m_builder.onStateSelector(test);
     i = p;
     return true;
@@ -649,27 +680,47 @@ bool StyleGrammar::stateSelector(It& i)
 bool StyleGrammar::property(It& i, StyleParser2::tPropertyValue& value)
 {
     ++m_steps;
-    if (numericProperty(i, value))
+    if (i == m_last)
+        return false;
+    // The first character rules out most kinds: only those that can start with it are tried,
+    // in the same order.
+    const char c = *i;
+    const char folded = static_cast<char>(c | 0x20);
+    const bool letter = hasClass(c, kNameStart);
+    // Numbers start with a digit, a sign or a point, or are nan or inf.
+    if ((!letter || folded == 'n' || folded == 'i') && numericProperty(i, value))
         return true;
-    if (lit(i, "true")) {
+    if (c == 't' && lit(i, "true")) {
         value = {true, Property::eBoolean};
         return true;
     }
-    if (lit(i, "false")) {
+    if (c == 'f' && lit(i, "false")) {
         value = {false, Property::eBoolean};
         return true;
     }
-    if (std::string text; url(i, text)) {
-        value = {std::move(text), Property::eUrl};
-        return true;
+    if (folded == 'u') {
+        if (std::string text; url(i, text)) {
+            value = {std::move(text), Property::eUrl};
+            return true;
+        }
+        if (failed())
+            return false;
     }
-    if (color(i, value))
-        return true;
-    if (std::string name; constIdentifier(i, name)) {
-        value = m_pParser->getConstValue(name, lineAt(i));
-        return true;
+    if (folded == 'r' || c == '#') {
+        if (color(i, value))
+            return true;
+        if (failed())
+            return false;
     }
-    if (std::string_view text; identifier(i, &text)) {
+    if (c == '$') {
+        if (std::string name; constIdentifier(i, name)) {
+            value = m_pParser->getConstValue(name, lineAt(i));
+            return true;
+        }
+        if (failed())
+            return false;
+    }
+    if (std::string_view text; letter && identifier(i, &text)) {
         value = {std::string(text), Property::eString};
         return true;
     }
@@ -679,19 +730,21 @@ bool StyleGrammar::property(It& i, StyleParser2::tPropertyValue& value)
 bool StyleGrammar::numericProperty(It& i, StyleParser2::tPropertyValue& value)
 {
     It p = i;
-    PropertyValue number;
     std::int32_t integer = 0;
     float real = 0;
+    bool whole = false;
     if (It q = p; StyleNumberReader::readInt(q, m_last, integer) && intLookahead(q)) {
-        number = integer;
+        whole = true;
         p = q;
-    } else if (StyleNumberReader::readFloat(p, m_last, real)) {
-        number = real;
-    } else {
+    } else if (!StyleNumberReader::readFloat(p, m_last, real)) {
         return false;
     }
     optionalWS(p);
-    value = {std::move(number), unit(p)};
+    if (whole)
+        value.value.emplace<std::int32_t>(integer);
+    else
+        value.value.emplace<float>(real);
+    value.unit = unit(p);
     i = p;
     return true;
 }
@@ -719,9 +772,9 @@ bool StyleGrammar::url(It& i, std::string& text)
     if (!litNoCase(p, "url"))
         return false;
     optionalWS(p);
-    expect(openParen(p), p, "(");
-    expect(quotedString(p, text), p, "QuotedString");
-    expect(closeParen(p), p, ")");
+    if (!expect(openParen(p), p, "(") || !expect(quotedString(p, text), p, "QuotedString")
+        || !expect(closeParen(p), p, ")"))
+        return false;
     i = p;
     return true;
 }
@@ -729,7 +782,8 @@ bool StyleGrammar::url(It& i, std::string& text)
 bool StyleGrammar::color(It& i, StyleParser2::tPropertyValue& value)
 {
     // rgba first: a matched "rgb" is an expectation point.
-    return rgbFunction(i, "rgba", true, value) || rgbFunction(i, "rgb", false, value) || hexColor(i, value);
+    return rgbFunction(i, "rgba", true, value) || (!failed() && rgbFunction(i, "rgb", false, value))
+        || (!failed() && hexColor(i, value));
 }
 
 bool StyleGrammar::rgbFunction(It& i, std::string_view name, bool alpha, StyleParser2::tPropertyValue& value)
@@ -738,11 +792,11 @@ bool StyleGrammar::rgbFunction(It& i, std::string_view name, bool alpha, StylePa
     if (!litNoCase(p, name))
         return false;
     optionalWS(p);
-    expect(openParen(p), p, "(");
     std::uint32_t parts[4] = {};
     std::size_t count = 0;
     std::uint32_t part = 0;
-    expect(StyleNumberReader::readUInt(p, m_last, part), p, kUnnamedRule);
+    if (!expect(openParen(p), p, "(") || !expect(StyleNumberReader::readUInt(p, m_last, part), p, kUnnamedRule))
+        return false;
     parts[count++] = part;
     optionalWS(p);
     for (;;) {
@@ -767,7 +821,8 @@ bool StyleGrammar::rgbFunction(It& i, std::string_view name, bool alpha, StylePa
         outputError(p, std::string("invalid color declaration"));
         value = {std::monostate{}, Property::eColor};
     }
-    expect(closeParen(p), p, ")");
+    if (!expect(closeParen(p), p, ")"))
+        return false;
     i = p;
     return true;
 }
@@ -783,7 +838,8 @@ bool StyleGrammar::hexColor(It& i, StyleParser2::tPropertyValue& value)
         word = word << 4 | static_cast<std::uint32_t>(hexDigit(*end));
         ++end;
     }
-    expect(end != p, p, kHexNumber);
+    if (!expect(end != p, p, kHexNumber))
+        return false;
     switch (end - p) {
     case 6:
         value = {0xFF000000u | word, Property::eColor};

@@ -3,6 +3,7 @@
 #include "pxl/StyleLineIndex.h"
 #include "pxl/StyleParser2.h"
 #include "pxl/StyleRuleBuilder.h"
+#include "pxl/StyleSymbolCache.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +20,10 @@ namespace Qor::PXL {
 /// messages and records depend on: a sequence works on a copy of the position and commits on
 /// success; alternatives and repetitions pass the position through as it is, also when a
 /// recovered rule moved it and then failed; actions run at once and are never undone; an
-/// expectation point raises an error named by what was expected, which the nearest guarded
-/// rule reports and recovers from by skipping, then retrying or accepting.
+/// expectation point records an error named by what was expected and every rule returns at
+/// once up to the nearest guarded rule, which reports it and recovers by skipping, then
+/// retrying or accepting. Only the first failed expectation is kept: the rules above it return
+/// without trying their alternatives.
 class StyleGrammar {
 public:
     StyleGrammar(StyleParser2* parser, std::string sourceName);
@@ -53,7 +56,9 @@ private:
     template <class Subject, class Broken>
     bool guarded(It& first, const Handler& handler, Subject&& subject, Broken&& onBroken);
     It skip(It from, char target, bool consume);
-    static void expect(bool matched, It where, std::string_view label);
+    /// False when not matched: the failure is recorded unless an inner one already is.
+    bool expect(bool matched, It where, std::string_view label);
+    [[nodiscard]] bool failed() const { return m_failure.has_value(); }
     void outputError(It where, const std::string& text);
     void outputError(It where, std::string_view expected);
     [[nodiscard]] std::uint32_t lineAt(It position) const { return m_lines->lineAt(position); }
@@ -68,8 +73,17 @@ private:
     bool whitespace(It& i, bool counting);
     // Most places hold no whitespace: the first character decides that without a call.
     static bool mayStartWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/'; }
-    bool WS(It& i) { return i != m_last && mayStartWhitespace(*i) && whitespace(i, true); }
-    bool WS0(It& i) { return i != m_last && mayStartWhitespace(*i) && whitespace(i, false); }
+    bool WS(It& i) { return i != m_last && mayStartWhitespace(*i) && (loneSpace(i) || whitespace(i, true)); }
+    bool WS0(It& i) { return i != m_last && mayStartWhitespace(*i) && (loneSpace(i) || whitespace(i, false)); }
+    /// The most common whitespace, one space before something else, read without the loop.
+    bool loneSpace(It& i)
+    {
+        if (*i != ' ' || (i + 1 != m_last && mayStartWhitespace(i[1])))
+            return false;
+        ++m_steps;
+        ++i;
+        return true;
+    }
     void optionalWS(It& i) { WS(i); }
     bool identifier(It& i, std::string_view* text) const;
     It nameEnd(It i) const;
@@ -115,11 +129,14 @@ private:
 
     StyleParser2* m_pParser = nullptr;
     std::string m_sourceName;
+    StyleSymbolCache m_symbols;
     StyleRuleBuilder m_builder;
     It m_first = nullptr;
     It m_last = nullptr;
     std::optional<StyleLineIndex> m_lines;
     std::size_t m_steps = 0;
+    /// The failed expectation the rules are returning from, up to the nearest guarded rule.
+    std::optional<Expectation> m_failure;
 };
 
 } // namespace Qor::PXL

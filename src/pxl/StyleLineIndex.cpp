@@ -28,19 +28,19 @@ StyleLineIndex::StyleLineIndex(const char* first, const char* last)
 
 std::uint32_t StyleLineIndex::lineAt(const char* position) const
 {
+    const std::size_t count = m_lineStarts.size();
+    if (std::size_t k = m_hint; m_lineStarts[k] <= position) {
+        for (const std::size_t near = k + 2; k < near; ++k) {
+            if (k + 1 == count || position < m_lineStarts[k + 1]) {
+                m_hint = k;
+                return static_cast<std::uint32_t>(k + 1);
+            }
+        }
+    }
     const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
-    return static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(after - m_lineStarts.begin(), 1));
-}
-
-int StyleLineIndex::endOfLineLength(const char* position, const char* last)
-{
-    if (position == last)
-        return 0;
-    if (*position == '\n')
-        return 1;
-    if (*position != '\r')
-        return 0;
-    return position + 1 != last && position[1] == '\n' ? 2 : 1;
+    const auto line = static_cast<std::size_t>(std::max<std::ptrdiff_t>(after - m_lineStarts.begin(), 1));
+    m_hint = line - 1;
+    return static_cast<std::uint32_t>(line);
 }
 
 } // namespace Qor::PXL

@@ -6,22 +6,11 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
 namespace Qor::PXL {
-
-namespace {
-
-std::string lineMessage(std::uint32_t line, const char* text)
-{
-    char prefix[48];
-    std::snprintf(prefix, sizeof prefix, "PARSER ERROR at line %u: ", line);
-    return prefix + std::string(text);
-}
-
-} // namespace
 
 bool StyleParser2::processFile(const boost::filesystem::path& path)
 {
@@ -141,16 +130,33 @@ StyleParser2::tPropertyValue StyleParser2::getConstValue(const std::string& name
 
 void StyleParser2::addRule(tRule rule) { m_rules.push_back(std::move(rule)); }
 
-void StyleParser2::addErrorMessage(std::uint32_t line, const std::string& text)
+void StyleParser2::addErrorMessage(std::uint32_t line, std::string text)
 {
-    addErrorMessage(m_path.string(), line, text);
+    addErrorMessage(m_path.string(), line, std::move(text));
 }
 
-void StyleParser2::addErrorMessage(const std::string& file, std::uint32_t line, const std::string& text)
+void StyleParser2::addErrorMessage(const std::string& file, std::uint32_t line, std::string text)
 {
-    m_errors[file].emplace(line, text);
+    if (m_lastErrorFile == m_errors.end() || m_lastErrorFile->first != file)
+        m_lastErrorFile = m_errors.try_emplace(file).first;
     if (m_pOwner)
-        m_pOwner->logMessage("Stylesheet error: " + file + ":" + std::to_string(line) + " - " + text);
+        m_pOwner->logMessage(std::string("Stylesheet error: ").append(file).append(":").append(std::to_string(line))
+                                 .append(" - ").append(text));
+    // Lines mostly come in order: the hint makes the common insertion constant time, and an
+    // equal line still goes after the ones already there.
+    auto& lines = m_lastErrorFile->second;
+    lines.emplace_hint(lines.end(), line, std::move(text));
+}
+
+std::string StyleParser2::lineMessage(std::uint32_t line, std::string_view text)
+{
+    static constexpr std::string_view prefix = "PARSER ERROR at line ";
+    char digits[10];
+    const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+    std::string message;
+    message.reserve(prefix.size() + static_cast<std::size_t>(end - digits) + 2 + text.size());
+    message.append(prefix).append(digits, end).append(": ").append(text);
+    return message;
 }
 
 } // namespace Qor::PXL

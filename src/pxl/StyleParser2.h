@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Qor::PXL {
@@ -33,20 +34,22 @@ public:
         eUTF32LE = 5,
     };
 
+    // The texts of the selector records are views into the text being read: they are copied
+    // only into the rule a selector ends up in.
     struct tAttrSelector {
         qor::symbol name;
         AttibuteSelector::eRule op = AttibuteSelector::eIgnored;
-        std::string value;
+        std::string_view value;
     };
     struct tStateSelector {
         bool negated = false;
         qor::symbol state;
     };
     struct tSimpleSelector {
-        std::string type;
-        std::string argument;
-        std::string styleClass;
-        std::string id;
+        std::string_view type;
+        std::string_view argument;
+        std::string_view styleClass;
+        std::string_view id;
         std::vector<tStateSelector> states;
         std::vector<tAttrSelector> attributes;
         /// The relation written before this compound: "::" (true) or whitespace.
@@ -97,8 +100,10 @@ public:
     [[nodiscard]] tPropertyValue getConstValue(const std::string& name, std::uint32_t line);
     void addRule(tRule rule);
     /// Against the file being read.
-    void addErrorMessage(std::uint32_t line, const std::string& text);
-    void addErrorMessage(const std::string& file, std::uint32_t line, const std::string& text);
+    void addErrorMessage(std::uint32_t line, std::string text);
+    void addErrorMessage(const std::string& file, std::uint32_t line, std::string text);
+    /// "PARSER ERROR at line <line>: " and the text, the form of every message of a text.
+    [[nodiscard]] static std::string lineMessage(std::uint32_t line, std::string_view text);
 
     [[nodiscard]] const std::vector<tRule>& getRules() const { return m_rules; }
     [[nodiscard]] const std::map<std::string, tPropertyValue>& getConstants() const { return m_constants; }
@@ -115,6 +120,8 @@ private:
     std::vector<tRule> m_rules;
     std::map<std::string, tPropertyValue> m_constants;
     tErrors m_errors;
+    /// The file the last error went to: errors come in runs of one file.
+    tErrors::iterator m_lastErrorFile = m_errors.end();
     eEncoding m_encoding = eNone;
     boost::filesystem::path m_path;
     std::set<std::string> m_imported;

@@ -111,6 +111,12 @@ TEST(StyleGrammar, SelectorForms)
          "rule 0\n  selector A[a^=x][a$=y][a*=z][b!=w]\n  property x = int 1 none\n"},
         {"X[k=v] :: A.c[a=b]:down, C {x:1}",
          "rule 0\n  selector X[k=v] :: A.c[a=b]:down\n  selector C\n  property x = int 1 none\n"},
+        // Nothing of one selector or rule reaches the next, whole or broken.
+        {"P.c#i[a=b] :: Q.d[e=f]:down, R, S T {x:1} U {y:1}",
+         "rule 0\n  selector P.c#i[a=b] :: Q.d[e=f]:down\n  selector R\n  selector S T\n  property x = int 1 none\n"
+         "rule 0\n  selector U\n  property y = int 1 none\n"},
+        {"P.c[a=b] Q[e] {x:1}\nR{y:1}", "rule 2\n  selector R\n  property y = int 1 none\n" ERR
+                                              "1 PARSER ERROR at line 1: Expecting unnamed-rule\n"},
         {"Bar {}", ""},
         {"Bar{margin:2;}", "rule 0\n  selector Bar\n  property margin = int 2 none\n"},
         {"Bar { margin : 2 ; }", "rule 0\n  selector Bar\n  property margin = int 2 none\n"},

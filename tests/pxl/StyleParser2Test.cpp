@@ -231,5 +231,21 @@ TEST(StyleParser2, EveryErrorGoesToTheOwnersLog)
               (std::vector<std::string>{"Stylesheet error: f.txt:3 - PARSER ERROR at line 3: Expecting :"}));
 }
 
+// Errors come mostly in line order and in runs of one file; those that do not are still filed
+// by file and line, in the order they came within a line.
+TEST(StyleParser2, ErrorsAreFiledByFileAndLineWhateverOrderTheyComeIn)
+{
+    StyleParser2 parser;
+    const std::pair<const char*, std::uint32_t> errors[] = {
+        {"a", 5}, {"a", 3}, {"a", 5}, {"b", 2}, {"a", 1}, {"a", 9}, {"b", 2}, {"a", 3}, {"c", 0}, {"a", 5},
+    };
+    int n = 0;
+    for (const auto& [file, line] : errors)
+        parser.addErrorMessage(file, line, std::string("e").append(std::to_string(n++)));
+    EXPECT_EQ(StyleRecordDump::dumpErrors(parser.getErrors()),
+              "error a:1 e4\nerror a:3 e1\nerror a:3 e7\nerror a:5 e0\nerror a:5 e2\nerror a:5 e9\n"
+              "error a:9 e5\nerror b:2 e3\nerror b:2 e6\nerror c:0 e8\n");
+}
+
 } // namespace
 } // namespace Qor::PXL
