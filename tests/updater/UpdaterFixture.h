@@ -124,13 +124,13 @@ protected:
     }
 
     /// UPDATE on page 2: the keyboard goes into update mode and the worker starts (page 3).
+    /// An unheld worker may already have finished its road by the time this returns.
     void startUpdate()
     {
         ASSERT_NE(wizard(), nullptr);
         ASSERT_EQ(wizard()->getState(), Qor::UpdateWizardMainWidget::UpdateAvailable);
         wizard()->onAction();
         ASSERT_EQ(wizard()->getState(), Qor::UpdateWizardMainWidget::Updating);
-        ASSERT_TRUE(m_module->isUpdateWorkerRunning());
     }
 
     /// Serves the run loop with time going on until `done` or the process would have ended;

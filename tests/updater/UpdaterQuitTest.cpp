@@ -38,8 +38,9 @@ protected:
         attachKeyboard(kHeldBlock);
         launch();
         ASSERT_TRUE(isRunning());
-        startUpdate();
+        ASSERT_NO_FATAL_FAILURE(startUpdate());
         ASSERT_TRUE(m_pKeyboard->statusGate().waitForWaiter());
+        ASSERT_TRUE(m_module->isUpdateWorkerRunning());
         // A program that shuts down while the download is held waits for the worker for good:
         // the gate opens by itself after a while of real time, so that broken code fails
         // instead of hanging.
@@ -95,7 +96,7 @@ class UpdaterQuitAnswerTest : public UpdaterQuitTest, public testing::WithParamI
 TEST_P(UpdaterQuitAnswerTest, DuringAnUpdateOnlyYesQuitsAndTheWindowStaysUntilTheWorkerEnds)
 {
     const tAnswerRow& row = GetParam();
-    startHeldUpdate();
+    ASSERT_NO_FATAL_FAILURE(startHeldUpdate());
     m_alerts->pushAnswer(row.answer);
     quitBy(row.path);
     pump();
