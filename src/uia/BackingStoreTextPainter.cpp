@@ -70,4 +70,9 @@ int BackingStoreTextPainter::lineHeight() const
     return m_font->getCharHeight();
 }
 
+bool BackingStoreTextPainter::canDraw(const std::string& utf8) const
+{
+    return m_font->hasGlyphs(utf8);
+}
+
 } // namespace Qor::UIA

@@ -191,6 +191,22 @@ int Font::getCharPos(const char* text, int x, eRounding rounding) const
     return result >= 0 ? result : int(stop - text);
 }
 
+bool Font::hasGlyphs(const std::string& text) const
+{
+    DETAIL::FTRenderCache* cache = getRenderCache();
+    if (!cache)
+        return false;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char32_t c = nextCodePoint(p, end);
+        // Bytes that are not UTF-8 and line feeds are never drawn: nothing to miss.
+        if (c != kInvalid && c != '\n' && !cache->hasGlyph(c))
+            return false;
+    }
+    return true;
+}
+
 int Font::getCharHeight() const
 {
     const DETAIL::FTRenderCache* cache = getRenderCache();
