@@ -79,13 +79,7 @@ CoverageGrid titleGrid(const std::string& title, std::string& faces)
 {
     CoverageGrid grid(120, 32);
     int pen = 8;
-    for (std::size_t i = 0; i < title.size();) {
-        const auto b = static_cast<unsigned char>(title[i]);
-        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
-        for (int k = 1; k < n; ++k)
-            c = c << 6 | (static_cast<unsigned char>(title[i + std::size_t(k)]) & 0x3F);
-        i += std::size_t(n);
+    for (char32_t c : testing_support::codePointsOf(title)) {
         const auto face = testing_support::fontconfigFace("DejaVu Sans", kTitleSize, c);
         const auto glyph = face ? testing_support::freeTypeGlyph(*face, c, kTitleSize, true) : std::nullopt;
         EXPECT_TRUE(glyph) << "no installed face has U+" << std::hex << unsigned(c);

@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace testing_support {
@@ -28,6 +30,10 @@ struct FontFace {
 /// The face `fc-match` names for the family at this pixel size and this one character.
 inline std::optional<FontFace> fontconfigFace(const std::string& family, int pixelSize, char32_t c)
 {
+    static std::map<std::tuple<std::string, int, char32_t>, std::optional<FontFace>> s_asked;
+    const auto key = std::make_tuple(family, pixelSize, c);
+    if (const auto it = s_asked.find(key); it != s_asked.end())
+        return it->second;
     char pattern[160];
     std::snprintf(pattern, sizeof pattern, "'%s:pixelsize=%d:charset=%x'", family.c_str(), pixelSize, unsigned(c));
     const std::string command = std::string("fc-match -f '%{file}\\n%{index}' ") + pattern;
@@ -36,9 +42,26 @@ inline std::optional<FontFace> fontconfigFace(const std::string& family, int pix
         return std::nullopt;
     char file[1024] = {};
     int index = 0;
-    if (std::fscanf(pipe.get(), "%1023[^\n]\n%d", file, &index) < 1 || !*file)
-        return std::nullopt;
-    return FontFace{file, index};
+    std::optional<FontFace> face;
+    if (std::fscanf(pipe.get(), "%1023[^\n]\n%d", file, &index) >= 1 && *file)
+        face = FontFace{file, index};
+    return s_asked[key] = face;
+}
+
+/// The code points of valid UTF-8 text.
+inline std::u32string codePointsOf(const std::string& utf8)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
+        for (int k = 1; k < n; ++k)
+            c = c << 6 | (static_cast<unsigned char>(utf8[i + std::size_t(k)]) & 0x3F);
+        out.push_back(c);
+        i += std::size_t(n);
+    }
+    return out;
 }
 
 /// One glyph as FreeType renders it: coverage rows top first.

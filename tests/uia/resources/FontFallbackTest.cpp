@@ -66,21 +66,6 @@ testing_support::FreeTypeGlyph expectedGlyph(char32_t c, int size, bool hinting)
     return glyph ? *glyph : testing_support::FreeTypeGlyph{};
 }
 
-std::u32string codePoints(const std::string& utf8)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
-        for (int k = 1; k < n; ++k)
-            c = c << 6 | (static_cast<unsigned char>(utf8[i + std::size_t(k)]) & 0x3F);
-        out.push_back(c);
-        i += std::size_t(n);
-    }
-    return out;
-}
-
 std::size_t utf8Length(char32_t c)
 {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
@@ -114,7 +99,7 @@ TEST(FontFallback, MixedLabelsMeasureDrawCropAndPlaceTheCursorAlike)
                 testing_support::CoverageGrid expected(400, 40);
                 std::vector<int> pens{0};
                 std::vector<int> offsets{0};
-                for (char32_t c : codePoints(text)) {
+                for (char32_t c : testing_support::codePointsOf(text)) {
                     const FontFace dejaVu{QOR_DEFAULT_FONT_FILE, 0};
                     std::optional<testing_support::FreeTypeGlyph> glyph =
                         testing_support::freeTypeGlyph(dejaVu, c, size, hinting);
