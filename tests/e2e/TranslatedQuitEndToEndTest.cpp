@@ -120,10 +120,11 @@ struct EmptyFontconfig {
     [[nodiscard]] fs::path write() const
     {
         fs::create_directories(folder.path() / "fonts");
-        return folder.write("fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                                          "<fontconfig><dir>" + (folder.path() / "fonts").string() +
-                                              "</dir><cachedir>" + (folder.path() / "cache").string() +
-                                              "</cachedir></fontconfig>\n");
+        return folder.write("fonts.conf",
+                            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                            "<fontconfig><dir>" +
+                                (folder.path() / "fonts").string() + "</dir><cachedir>" +
+                                (folder.path() / "cache").string() + "</cachedir></fontconfig>\n");
     }
 };
 
@@ -131,7 +132,9 @@ class TranslatedQuitQuestion : private EmptyFontconfig,
                                public QuitDuringAnUpdate,
                                public ::testing::WithParamInterface<Language> {
 protected:
-    TranslatedQuitQuestion() : QuitDuringAnUpdate(std::string("quit-question-") + GetParam().code, settings()) {}
+    TranslatedQuitQuestion() : QuitDuringAnUpdate(std::string("quit-question-") + GetParam().code, settings())
+    {
+    }
 
     tSettings settings() const
     {
@@ -159,14 +162,15 @@ TEST_P(TranslatedQuitQuestion, ButtonsReadTranslatedAndYesQuits)
         Qor::UIA::Picture picture;
         if (session.grab(question, picture)) {
             boxes = buttonsOf(picture);
-            read = boxes.size() == 2 && showsGlyphs(picture, boxes[0], yes) && showsGlyphs(picture, boxes[1], no);
+            read = boxes.size() == 2 && showsGlyphs(picture, boxes[0], yes) &&
+                   showsGlyphs(picture, boxes[1], no);
         }
         if (!read)
             std::this_thread::sleep_for(50ms);
     }
     EXPECT_EQ(boxes.size(), 2u);
-    EXPECT_TRUE(read) << "the buttons do not read " << language.yes << " (" << yesFaces << ") and " << language.no
-                      << " (" << noFaces << ")\n"
+    EXPECT_TRUE(read) << "the buttons do not read " << language.yes << " (" << yesFaces << ") and "
+                      << language.no << " (" << noFaces << ")\n"
                       << session.standardError();
 
     ASSERT_NO_FATAL_FAILURE(clickYes(question));
@@ -175,13 +179,13 @@ TEST_P(TranslatedQuitQuestion, ButtonsReadTranslatedAndYesQuits)
 
 INSTANTIATE_TEST_SUITE_P(
     EndToEnd, TranslatedQuitQuestion,
-    ::testing::Values(Language{"ENG", "en_US.UTF-8", "Yes", "No"}, Language{"FRA", "fr_FR.UTF-8", "Oui", "Non"},
-                      Language{"DEU", "de_DE.UTF-8", "Ja", "Nein"},
-                      Language{"ITA", "it_IT.UTF-8", "S\xC3\xAC", "No"},
-                      Language{"SPA", "es_ES.UTF-8", "S\xC3\xAD", "No"},
-                      Language{"JPN", "ja_JP.UTF-8", "\xE3\x81\xAF\xE3\x81\x84", "\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88"},
-                      // No installed font has the Japanese titles: the English ones stand in.
-                      Language{"JPN-without-fonts", "ja_JP.UTF-8", "Yes", "No", true}),
+    ::testing::Values(
+        Language{"ENG", "en_US.UTF-8", "Yes", "No"}, Language{"FRA", "fr_FR.UTF-8", "Oui", "Non"},
+        Language{"DEU", "de_DE.UTF-8", "Ja", "Nein"}, Language{"ITA", "it_IT.UTF-8", "S\xC3\xAC", "No"},
+        Language{"SPA", "es_ES.UTF-8", "S\xC3\xAD", "No"},
+        Language{"JPN", "ja_JP.UTF-8", "\xE3\x81\xAF\xE3\x81\x84", "\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88"},
+        // No installed font has the Japanese titles: the English ones stand in.
+        Language{"JPN-without-fonts", "ja_JP.UTF-8", "Yes", "No", true}),
     [](const auto& info) {
         std::string name = info.param.code;
         name.erase(std::remove(name.begin(), name.end(), '-'), name.end());

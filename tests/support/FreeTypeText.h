@@ -35,7 +35,8 @@ inline std::optional<FontFace> fontconfigFace(const std::string& family, int pix
     if (const auto it = s_asked.find(key); it != s_asked.end())
         return it->second;
     char pattern[160];
-    std::snprintf(pattern, sizeof pattern, "'%s:pixelsize=%d:charset=%x'", family.c_str(), pixelSize, unsigned(c));
+    std::snprintf(pattern, sizeof pattern, "'%s:pixelsize=%d:charset=%x'", family.c_str(), pixelSize,
+                  unsigned(c));
     const std::string command = std::string("fc-match -f '%{file}\\n%{index}' ") + pattern;
     const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe)
@@ -70,12 +71,16 @@ struct FreeTypeGlyph {
     int left = 0, top = 0, width = 0, rows = 0;
     std::vector<std::uint8_t> coverage;
     [[nodiscard]] int advancePixels() const { return int(std::rint(double(advance) / 64.0)); }
-    [[nodiscard]] std::uint8_t at(int x, int y) const { return coverage[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    [[nodiscard]] std::uint8_t at(int x, int y) const
+    {
+        return coverage[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
 };
 
 /// c's glyph in the face at the pixel size, loaded as the program loads glyphs (hinted without
 /// the auto-hinter, or unhinted); none when the face lacks c or cannot be read.
-inline std::optional<FreeTypeGlyph> freeTypeGlyph(const FontFace& face, char32_t c, int pixelSize, bool hinting)
+inline std::optional<FreeTypeGlyph> freeTypeGlyph(const FontFace& face, char32_t c, int pixelSize,
+                                                  bool hinting)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
@@ -85,8 +90,8 @@ inline std::optional<FreeTypeGlyph> freeTypeGlyph(const FontFace& face, char32_t
     if (FT_New_Face(library, face.file.c_str(), face.index, &ft) == 0) {
         const FT_Int32 flags = FT_LOAD_RENDER | (hinting ? FT_LOAD_NO_AUTOHINT : FT_LOAD_NO_HINTING);
         const FT_UInt index = FT_Get_Char_Index(ft, c);
-        if (index != 0 && FT_Set_Pixel_Sizes(ft, 0, FT_UInt(pixelSize)) == 0 && FT_Load_Glyph(ft, index, flags) == 0 &&
-            ft->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        if (index != 0 && FT_Set_Pixel_Sizes(ft, 0, FT_UInt(pixelSize)) == 0 &&
+            FT_Load_Glyph(ft, index, flags) == 0 && ft->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
             const FT_GlyphSlot slot = ft->glyph;
             FreeTypeGlyph g;
             g.advance = slot->advance.x;
@@ -109,7 +114,10 @@ inline std::optional<FreeTypeGlyph> freeTypeGlyph(const FontFace& face, char32_t
 /// overlap the larger coverage counts.
 class CoverageGrid {
 public:
-    CoverageGrid(int width, int height) : m_width(width), m_height(height), m_cells(std::size_t(width * height), 0) {}
+    CoverageGrid(int width, int height)
+        : m_width(width), m_height(height), m_cells(std::size_t(width * height), 0)
+    {
+    }
 
     /// Places the glyph with its pen at (x, baseline); returns the pen after its advance.
     int place(const FreeTypeGlyph& g, int x, int baseline)

@@ -23,7 +23,8 @@ FTFontBytes mapped(const std::string& path)
 
 FTFallbackFaces::FTFallbackFaces(std::unique_ptr<FallbackFontFinder> finder) : m_finder(std::move(finder)) {}
 
-std::shared_ptr<FTRenderCache> FTFallbackFaces::faceFor(const FallbackRequest& request, bool hinting, char32_t c)
+std::shared_ptr<FTRenderCache> FTFallbackFaces::faceFor(const FallbackRequest& request, bool hinting,
+                                                        char32_t c)
 {
     if (!m_finder)
         return nullptr;
@@ -33,9 +34,10 @@ std::shared_ptr<FTRenderCache> FTFallbackFaces::faceFor(const FallbackRequest& r
     // One key per face of a file; a file that cannot be read is remembered without bytes.
     const FontKey key = file->path + '#' + std::to_string(file->index);
     const FaceKey face{request.pixelSize, hinting};
-    std::shared_ptr<FTRenderCache> cache = m_files.hasFont(key)
-                                               ? m_files.createRenderCache(key, face, {})
-                                               : m_files.generateFontFace(m_files.addFont(key, mapped(file->path), file->index), face);
+    std::shared_ptr<FTRenderCache> cache =
+        m_files.hasFont(key)
+            ? m_files.createRenderCache(key, face, {})
+            : m_files.generateFontFace(m_files.addFont(key, mapped(file->path), file->index), face);
     return cache && cache->hasOwnGlyph(c) ? cache : nullptr;
 }
 

@@ -19,7 +19,8 @@ public:
 
     /// The face the finder names for c, at the request's pixel size and this hinting, when it
     /// has a glyph for c; else null. The face has no fallback of its own.
-    [[nodiscard]] std::shared_ptr<FTRenderCache> faceFor(const FallbackRequest& request, bool hinting, char32_t c);
+    [[nodiscard]] std::shared_ptr<FTRenderCache> faceFor(const FallbackRequest& request, bool hinting,
+                                                         char32_t c);
 
 private:
     std::unique_ptr<FallbackFontFinder> m_finder;

@@ -17,10 +17,10 @@ constexpr char32_t kFallback = '?';
 
 } // namespace
 
-FTRenderCache::FTRenderCache(FTLibraryPtr library, FTFontBytes bytes, FT_FaceRec_* face, int pixelSize, bool hinting,
-                             std::shared_ptr<FTFallbackFaces> fallback)
-    : m_library(std::move(library)), m_bytes(std::move(bytes)), m_face(face), m_pixelSize(pixelSize), m_hinting(hinting),
-      m_fallback(std::move(fallback))
+FTRenderCache::FTRenderCache(FTLibraryPtr library, FTFontBytes bytes, FT_FaceRec_* face, int pixelSize,
+                             bool hinting, std::shared_ptr<FTFallbackFaces> fallback)
+    : m_library(std::move(library)), m_bytes(std::move(bytes)), m_face(face), m_pixelSize(pixelSize),
+      m_hinting(hinting), m_fallback(std::move(fallback))
 {
     const double px = pixelSize;
     if (face->units_per_EM != 0) {
@@ -85,8 +85,9 @@ std::int32_t FTRenderCache::loadAdvance(char32_t c)
     // Loading without rendering gives the advance that rendering gives (same hinting).
     const FT_UInt index = FT_Get_Char_Index(m_face, c);
     if (index != 0)
-        *known = FT_Load_Glyph(m_face, index, loadFlags()) == 0 ? static_cast<std::int32_t>(m_face->glyph->advance.x)
-                                                                : -1;
+        *known = FT_Load_Glyph(m_face, index, loadFlags()) == 0
+                     ? static_cast<std::int32_t>(m_face->glyph->advance.x)
+                     : -1;
     else if (FTRenderCache* face = fallbackFace(c))
         *known = face->loadAdvance(c); // a fallback face has no fallback of its own
     else

@@ -24,7 +24,8 @@ Pattern patternFor(FcConfig* config, const FallbackRequest& request, char32_t c)
     if (!pattern || !wanted || !FcCharSetAddChar(wanted.get(), FcChar32(c)))
         return nullptr;
     if (!request.family.empty())
-        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
+        FcPatternAddString(pattern.get(), FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(request.family.c_str()));
     FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, double(request.pixelSize));
     if (request.bold)
         FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_BOLD);
@@ -73,7 +74,8 @@ std::optional<FontFile> FontconfigFinder::find(const FallbackRequest& request, c
     FcCharSet* has = nullptr;
     FcChar8* file = nullptr;
     int index = 0;
-    if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, FcChar32(c)) ||
+    if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch ||
+        !FcCharSetHasChar(has, FcChar32(c)) ||
         FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
         return std::nullopt;
     if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch)

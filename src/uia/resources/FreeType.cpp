@@ -40,7 +40,10 @@ const char* freeTypeMessage(FT_Error error)
 
 } // namespace
 
-FreeType::FreeType(std::shared_ptr<FTFallbackFaces> fallback) : m_library(initLibrary()), m_fallback(std::move(fallback)) {}
+FreeType::FreeType(std::shared_ptr<FTFallbackFaces> fallback)
+    : m_library(initLibrary()), m_fallback(std::move(fallback))
+{
+}
 
 FreeType::~FreeType() = default;
 
@@ -81,7 +84,8 @@ std::shared_ptr<FTRenderCache> FreeType::generateFontFace(FTFontData& font, Face
     if (!m_library || key.first <= 0 || key.first > s_maxPixelSize || font.bytes.empty())
         return nullptr;
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(m_library.get(), font.bytes.data(), FT_Long(font.bytes.size()), font.faceIndex, &face) != 0)
+    const FT_Long size = FT_Long(font.bytes.size());
+    if (FT_New_Memory_Face(m_library.get(), font.bytes.data(), size, font.faceIndex, &face) != 0)
         return nullptr;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(key.first)) != 0) {
         FT_Done_Face(face);

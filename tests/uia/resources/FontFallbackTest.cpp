@@ -26,7 +26,8 @@ struct Asked {
 /// Asks the inner finder (fontconfig unless given) and writes every request down.
 class RecordingFinder final : public DETAIL::FallbackFontFinder {
 public:
-    RecordingFinder(std::shared_ptr<std::vector<Asked>> log, std::unique_ptr<DETAIL::FallbackFontFinder> inner)
+    RecordingFinder(std::shared_ptr<std::vector<Asked>> log,
+                    std::unique_ptr<DETAIL::FallbackFontFinder> inner)
         : m_log(std::move(log)), m_inner(std::move(inner))
     {
     }
@@ -46,8 +47,8 @@ private:
 struct FallbackEngine {
     explicit FallbackEngine(bool none = false)
         : log(std::make_shared<std::vector<Asked>>()),
-          engine(std::make_unique<RecordingFinder>(
-              log, none ? nullptr : std::make_unique<DETAIL::FontconfigFinder>()))
+          engine(std::make_unique<RecordingFinder>(log, none ? nullptr
+                                                             : std::make_unique<DETAIL::FontconfigFinder>()))
     {
     }
     std::shared_ptr<std::vector<Asked>> log;
@@ -77,10 +78,11 @@ TEST(FontFallback, MixedLabelsMeasureDrawCropAndPlaceTheCursorAlike)
     const struct {
         std::vector<std::string> parts;
     } labels[] = {
-        {{"Yes ", "\xE3\x81\xAF\xE3\x81\x84"}},                                   // Yes はい
-        {{"\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88", " No"}},                        // いいえ No
-        {{"\xE5\x86\x8D\xE8\xA9\xA6\xE8\xA1\x8C", ": Retry ", "\xE4\xB8\xAD\xE6\xAD\xA2"}}, // 再試行: Retry 中止
-        {{"OK", "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB", "!"}},        // OKキャンセル!
+        {{"Yes ", "\xE3\x81\xAF\xE3\x81\x84"}},            // Yes はい
+        {{"\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88", " No"}}, // いいえ No
+        {{"\xE5\x86\x8D\xE8\xA9\xA6\xE8\xA1\x8C", ": Retry ",
+          "\xE4\xB8\xAD\xE6\xAD\xA2"}}, // 再試行: Retry 中止
+        {{"OK", "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB", "!"}}, // OKキャンセル!
     };
     for (int size : {12, 20})
         for (bool hinting : {false, true}) {
@@ -162,7 +164,8 @@ TEST(FontFallback, TextTheFontHasNeverAsksAndEachMissingCharacterAsksOnce)
         f.renderTextMultiline(picture, {0, 0, 300, 40}, text, 0xFF000000u, Font::eLeft, 0);
     };
 
-    use(*font, "Vessa 49, Wizard! \xC3\x9C" "ber \xE2\x82\xAC?");
+    use(*font, "Vessa 49, Wizard! \xC3\x9C"
+               "ber \xE2\x82\xAC?");
     EXPECT_TRUE(fallback.log->empty()) << "a text the font has asked for a fallback face";
 
     const char* japanese = "\xE3\x81\xAF\xE3\x81\x84 \xE3\x81\x84\xE3\x81\x84\xE3\x81\x88"; // はい いいえ
@@ -195,7 +198,8 @@ TEST(FontFallback, WithoutAnInstalledFontTheCharacterIsAQuestionMarkAskedForOnce
     const char* ha = "\xE3\x81\xAF"; // は
     EXPECT_EQ(font->getStringWidth(ha, -1), font->getStringWidth("?", -1));
     EXPECT_FALSE(font->hasGlyphs(std::string("Yes ") + ha));
-    EXPECT_TRUE(font->hasGlyphs("Yes?\n\xC3\x9C" "ber"));
+    EXPECT_TRUE(font->hasGlyphs("Yes?\n\xC3\x9C"
+                                "ber"));
     EXPECT_EQ(nothing.log->size(), 1u);
 
     Picture question, drawn;
