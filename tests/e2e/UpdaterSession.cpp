@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -144,6 +145,25 @@ std::vector<::Window> shownWindows(Display* display, const std::string& name)
     return found;
 }
 
+// The shown override-redirect windows on the root: menus and other pop-ups.
+std::vector<::Window> shownPopups(Display* display)
+{
+    std::vector<::Window> found;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!display || !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            attributes.override_redirect)
+            found.push_back(children[i]);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 // X errors (a window that went away between two calls) make calls fail, not the test end.
 int ignoreErrors(Display*, XErrorEvent*)
 {
@@ -155,6 +175,11 @@ int ignoreErrors(Display*, XErrorEvent*)
 const char* toString(Desktop desktop)
 {
     return desktop == Desktop::Openbox ? "Openbox" : "Bare";
+}
+
+std::ostream& operator<<(std::ostream& out, Desktop desktop)
+{
+    return out << toString(desktop);
 }
 
 fs::path screenshotFolder()
@@ -505,25 +530,15 @@ unsigned long UpdaterSession::openMenu(int titleX, std::chrono::milliseconds bou
 {
     if (!m_window)
         return 0;
+    // The list is a window of its own, over the others and unnamed (override-redirect); a window
+    // manager may keep such windows of its own, so only a new one counts.
+    const std::vector<::Window> before = shownPopups(m_display);
     clickIn(m_window, titleX, Probe::menuStripY);
-    // The list is a window of its own, over the others and unnamed (override-redirect).
     const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        ::Window found = 0;
-        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) {
-                XWindowAttributes attributes{};
-                if (children[i] != m_window && XGetWindowAttributes(m_display, children[i], &attributes) &&
-                    attributes.map_state == IsViewable && attributes.override_redirect)
-                    found = children[i];
-            }
-            if (children)
-                XFree(children);
-        }
-        if (found)
-            return found;
+        for (::Window popup : shownPopups(m_display))
+            if (popup != m_window && std::find(before.begin(), before.end(), popup) == before.end())
+                return popup;
         if (std::chrono::steady_clock::now() > deadline)
             return 0;
         std::this_thread::sleep_for(kPollStep);

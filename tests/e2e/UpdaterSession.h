@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,7 @@ class WindowManager;
 enum class Desktop { Bare, Openbox };
 
 const char* toString(Desktop desktop);
+std::ostream& operator<<(std::ostream& out, Desktop desktop);
 
 class UpdaterSession {
 public:
