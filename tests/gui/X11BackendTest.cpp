@@ -183,9 +183,8 @@ TEST_F(X11MenuStrip, TheMainWindowIsMappedOnceAtItsFinalSize)
     Window::makeKeyAndOrderFront(window.get());
     const NSInteger number = Window::windowNumber(window.get());
     const unsigned long xid = backend().xWindow(number);
-    ASSERT_TRUE(pumpUntil([&] { return isViewable(xid); }));
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(xid) && backend().stripHeight(number) > 0; }));
     const int strip = backend().stripHeight(number);
-    ASSERT_GT(strip, 0);
     const int height = 260 + strip;
 
     XSizeHints hints{};
