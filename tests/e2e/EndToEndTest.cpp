@@ -3,11 +3,13 @@
 #include "QuitDuringAnUpdate.h"
 #include "ScenarioChecks.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <thread>
+#include <tuple>
 
 #include <X11/keysym.h>
 
@@ -16,9 +18,16 @@ namespace {
 
 using namespace Probe;
 
-TEST(EndToEnd, TheNormalUpdateEndsOnItsSuccessPageAndFinishQuits)
+// Each scenario that runs on a bare server and under a window manager takes the desktop as
+// its parameter.
+auto desktopName = [](const auto& info) { return std::string(toString(info.param)); };
+const auto kDesktops = ::testing::Values(Desktop::Bare, Desktop::Openbox);
+
+class TheNormalUpdate : public ::testing::TestWithParam<Desktop> {};
+
+TEST_P(TheNormalUpdate, EndsOnItsSuccessPageAndFinishQuits)
 {
-    UpdaterSession session("normal-update", {});
+    UpdaterSession session(std::string("normal-update-").append(toString(GetParam())), {}, GetParam());
     std::string failure;
     ASSERT_TRUE(NormalUpdate::toTheSuccessPage(session, failure)) << failure;
     EXPECT_EQ(session.screenshots().size(), 3u);
@@ -27,28 +36,49 @@ TEST(EndToEnd, TheNormalUpdateEndsOnItsSuccessPageAndFinishQuits)
     expectUpdated(session);
 }
 
+INSTANTIATE_TEST_SUITE_P(EndToEnd, TheNormalUpdate, kDesktops, desktopName);
+
 // Before an update every way of quitting ends the program at once, without a question.
-class QuitBeforeAnUpdate : public ::testing::TestWithParam<QuitWay> {};
+class QuitBeforeAnUpdate : public ::testing::TestWithParam<std::tuple<QuitWay, Desktop>> {};
 
 TEST_P(QuitBeforeAnUpdate, EndsAtOnceAndLeavesTheKeyboardAlone)
 {
-    UpdaterSession session("quit-before", {});
+    const auto [way, desktop] = GetParam();
+    UpdaterSession session("quit-before", {}, desktop);
     ASSERT_STARTED(session);
     ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
-    if (GetParam() == QuitWay::ControlQ)
+    if (way == QuitWay::ControlQ)
         session.click(windowX, windowY); // as a user would, though the window has the focus
-    ASSERT_TRUE(quitBy(session, GetParam()));
+    ASSERT_TRUE(quitBy(session, way));
     EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
     EXPECT_EQ(session.countWindows(kQuestion), 0);
     expectUntouched(session);
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitBeforeAnUpdate,
-                         ::testing::Values(QuitWay::QuitButton, QuitWay::ControlQ, QuitWay::CloseRequest,
-                                           QuitWay::Menu, QuitWay::Terminate),
-                         [](const auto& info) { return toString(info.param); });
+auto quitName = [](const auto& info) {
+    const auto [way, desktop] = info.param;
+    return std::string(toString(way)).append(desktop == Desktop::Bare ? "" : toString(desktop));
+};
 
-TEST_F(QuitDuringAnUpdate, YesEndsTheProgramOnlyOnceTheKeyboardIsWrittenAndBack)
+INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitBeforeAnUpdate,
+                         ::testing::Combine(::testing::Values(QuitWay::QuitButton, QuitWay::ControlQ,
+                                                              QuitWay::CloseRequest, QuitWay::Menu,
+                                                              QuitWay::Terminate),
+                                            ::testing::Values(Desktop::Bare)),
+                         quitName);
+// The frame's close button on the offer, and the menu's drop-down, which the window manager
+// must leave as it is.
+INSTANTIATE_TEST_SUITE_P(EndToEndUnderAWindowManager, QuitBeforeAnUpdate,
+                         ::testing::Combine(::testing::Values(QuitWay::CloseRequest, QuitWay::Menu),
+                                            ::testing::Values(Desktop::Openbox)),
+                         quitName);
+
+class QuitDuringAnUpdate : public QuitWhileWriting, public ::testing::WithParamInterface<Desktop> {
+protected:
+    QuitDuringAnUpdate() : QuitWhileWriting(std::string("quit-during-").append(toString(GetParam())), {}, GetParam()) {}
+};
+
+TEST_P(QuitDuringAnUpdate, YesEndsTheProgramOnlyOnceTheKeyboardIsWrittenAndBack)
 {
     const unsigned long question = askToQuitWhileWriting();
     ASSERT_NE(question, 0u) << session.standardError();
@@ -59,7 +89,7 @@ TEST_F(QuitDuringAnUpdate, YesEndsTheProgramOnlyOnceTheKeyboardIsWrittenAndBack)
 
 // SIGTERM asks the same question; once it is confirmed, further quits ask nothing and the
 // program still waits for the keyboard.
-TEST_F(QuitDuringAnUpdate, TerminateAsksAndOnYesWaitsForTheKeyboard)
+TEST_P(QuitDuringAnUpdate, TerminateAsksAndOnYesWaitsForTheKeyboard)
 {
     ASSERT_TRUE(startWriting()) << session.standardError();
     session.signal(SIGTERM);
@@ -72,7 +102,7 @@ TEST_F(QuitDuringAnUpdate, TerminateAsksAndOnYesWaitsForTheKeyboard)
     expectTheQuitWaitsForTheKeyboard();
 }
 
-TEST_F(QuitDuringAnUpdate, NoKeepsTheUpdateGoingToItsSuccessPage)
+TEST_P(QuitDuringAnUpdate, NoKeepsTheUpdateGoingToItsSuccessPage)
 {
     const unsigned long question = askToQuitWhileWriting();
     ASSERT_NE(question, 0u) << session.standardError();
@@ -84,6 +114,26 @@ TEST_F(QuitDuringAnUpdate, NoKeepsTheUpdateGoingToItsSuccessPage)
     EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
     expectUpdated(session);
 }
+
+// The question belongs to its window: a modal dialog over it, which the window manager keeps
+// above it and offers no way to minimise; its close button answers as Escape does, "No".
+TEST_P(QuitDuringAnUpdate, TheQuestionIsAModalDialogOfTheWindowAndItsCloseAnswersNo)
+{
+    const unsigned long question = askToQuitWhileWriting();
+    ASSERT_NE(question, 0u) << session.standardError();
+    EXPECT_EQ(session.transientFor(question), session.window());
+    EXPECT_THAT(session.atoms(question, "_NET_WM_WINDOW_TYPE"), ::testing::Contains("_NET_WM_WINDOW_TYPE_DIALOG"));
+    EXPECT_THAT(session.atoms(question, "_NET_WM_STATE"), ::testing::Contains("_NET_WM_STATE_MODAL"));
+    ASSERT_TRUE(session.requestClose(question));
+    ASSERT_TRUE(waitForQuestionGone()) << "the question stays";
+    EXPECT_TRUE(session.running());
+    ASSERT_LOOK(session, PageLook::Success, kUpdate);
+    session.click(rightButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    expectUpdated(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitDuringAnUpdate, kDesktops, desktopName);
 
 TEST(EndToEnd, ASlowSwitchShowsRetryAndRetryUpdates)
 {

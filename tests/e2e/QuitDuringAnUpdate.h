@@ -15,11 +15,11 @@
 namespace e2e {
 
 // A slow download (20 ms a block, about 12 s) so that the question lands in its middle.
-class QuitDuringAnUpdate : public ::testing::Test {
+class QuitWhileWriting : public ::testing::Test {
 protected:
     /// `settings` come on top of the slow download.
-    explicit QuitDuringAnUpdate(std::string name = "quit-during", tSettings settings = {})
-        : session(std::move(name), withSlowDownload(std::move(settings)))
+    explicit QuitWhileWriting(std::string name, tSettings settings = {}, Desktop desktop = Desktop::Bare)
+        : session(std::move(name), withSlowDownload(std::move(settings)), desktop)
     {
     }
 

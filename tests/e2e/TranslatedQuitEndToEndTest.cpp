@@ -129,10 +129,10 @@ struct EmptyFontconfig {
 };
 
 class TranslatedQuitQuestion : private EmptyFontconfig,
-                               public QuitDuringAnUpdate,
+                               public QuitWhileWriting,
                                public ::testing::WithParamInterface<Language> {
 protected:
-    TranslatedQuitQuestion() : QuitDuringAnUpdate(std::string("quit-question-") + GetParam().code, settings())
+    TranslatedQuitQuestion() : QuitWhileWriting(std::string("quit-question-") + GetParam().code, settings())
     {
     }
 

@@ -1,5 +1,6 @@
 #include "UpdaterSession.h"
 
+#include "WindowManager.h"
 #include "XConnection.h"
 #include "XWindowGrab.h"
 #include "uia/resources/Picture.h"
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -113,19 +115,48 @@ std::string windowName(Display* display, ::Window window)
     return name;
 }
 
+// The shown windows with this name among `parent`'s children and, for a window manager's
+// frames, their descendants.
+void collectShown(Display* display, ::Window parent, const std::string& name, int depth, std::vector<::Window>& found)
+{
+    ::Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count))
+        return;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        if (windowName(display, children[i]) == name)
+            found.push_back(children[i]);
+        else if (depth > 0 && !attributes.override_redirect)
+            collectShown(display, children[i], name, depth - 1, found);
+    }
+    if (children)
+        XFree(children);
+}
+
 std::vector<::Window> shownWindows(Display* display, const std::string& name)
 {
     std::vector<::Window> found;
-    if (!display)
-        return found;
+    // A frame holds the program's window at most two levels down.
+    if (display)
+        collectShown(display, DefaultRootWindow(display), name, 2, found);
+    return found;
+}
+
+// The shown override-redirect windows on the root: menus and other pop-ups.
+std::vector<::Window> shownPopups(Display* display)
+{
+    std::vector<::Window> found;
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    if (!display || !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
         return found;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            windowName(display, children[i]) == name)
+            attributes.override_redirect)
             found.push_back(children[i]);
     }
     if (children)
@@ -141,6 +172,16 @@ int ignoreErrors(Display*, XErrorEvent*)
 
 } // namespace
 
+const char* toString(Desktop desktop)
+{
+    return desktop == Desktop::Openbox ? "Openbox" : "Bare";
+}
+
+std::ostream& operator<<(std::ostream& out, Desktop desktop)
+{
+    return out << toString(desktop);
+}
+
 fs::path screenshotFolder()
 {
     const fs::path folder(QOR_E2E_SCREENSHOTS);
@@ -149,7 +190,7 @@ fs::path screenshotFolder()
     return folder;
 }
 
-UpdaterSession::UpdaterSession(std::string name, tSettings settings)
+UpdaterSession::UpdaterSession(std::string name, tSettings settings, Desktop desktop)
     : m_name(std::move(name)), m_settings(std::move(settings))
 {
     const fs::path& root = m_server.folder();
@@ -173,6 +214,9 @@ UpdaterSession::UpdaterSession(std::string name, tSettings settings)
     // Our own connection ("the user") needs the server's cookie too; one session at a time.
     setenv("XAUTHORITY", m_server.authFile().c_str(), 1);
     m_display = XOpenDisplay(m_server.display().c_str());
+    if (desktop == Desktop::Openbox)
+        m_pWindowManager = std::make_unique<WindowManager>(m_display, m_server.display(), m_server.authFile(),
+                                                           root.string());
 }
 
 UpdaterSession::~UpdaterSession()
@@ -181,6 +225,7 @@ UpdaterSession::~UpdaterSession()
         kill(m_pid, SIGKILL);
         waitPid(m_pid, 10s);
     }
+    m_pWindowManager.reset();
     if (m_display)
         XCloseDisplay(m_display);
 }
@@ -370,9 +415,43 @@ bool UpdaterSession::runTool(const std::vector<std::string>& args) const
     return status == 0;
 }
 
-bool UpdaterSession::requestClose()
+bool UpdaterSession::requestClose(unsigned long window)
 {
-    return m_window && runTool({QOR_CLOSE_WINDOW_TOOL, std::to_string(m_window)});
+    if (!window)
+        window = m_window;
+    if (m_pWindowManager)
+        return m_pWindowManager->close(window);
+    return window && runTool({QOR_CLOSE_WINDOW_TOOL, std::to_string(window)});
+}
+
+unsigned long UpdaterSession::transientFor(unsigned long window) const
+{
+    ::Window owner = 0;
+    if (!m_display || !window || !XGetTransientForHint(m_display, window, &owner))
+        return 0;
+    return owner;
+}
+
+std::vector<std::string> UpdaterSession::atoms(unsigned long window, const std::string& property) const
+{
+    std::vector<std::string> names;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (!m_display || !window ||
+        XGetWindowProperty(m_display, window, XInternAtom(m_display, property.c_str(), False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return names;
+    if (type == XA_ATOM && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            if (char* atomName = XGetAtomName(m_display, reinterpret_cast<const Atom*>(data)[i])) {
+                names.emplace_back(atomName);
+                XFree(atomName);
+            }
+    XFree(data);
+    return names;
 }
 
 bool UpdaterSession::screenshot(const std::string& step, unsigned long window)
@@ -459,25 +538,15 @@ unsigned long UpdaterSession::openMenu(int titleX, std::chrono::milliseconds bou
 {
     if (!m_window)
         return 0;
+    // The list is a window of its own, over the others and unnamed (override-redirect); a window
+    // manager may keep such windows of its own, so only a new one counts.
+    const std::vector<::Window> before = shownPopups(m_display);
     clickIn(m_window, titleX, Probe::menuStripY);
-    // The list is a window of its own, over the others and unnamed (override-redirect).
     const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        ::Window found = 0;
-        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) {
-                XWindowAttributes attributes{};
-                if (children[i] != m_window && XGetWindowAttributes(m_display, children[i], &attributes) &&
-                    attributes.map_state == IsViewable && attributes.override_redirect)
-                    found = children[i];
-            }
-            if (children)
-                XFree(children);
-        }
-        if (found)
-            return found;
+        for (::Window popup : shownPopups(m_display))
+            if (popup != m_window && std::find(before.begin(), before.end(), popup) == before.end())
+                return popup;
         if (std::chrono::steady_clock::now() > deadline)
             return 0;
         std::this_thread::sleep_for(kPollStep);

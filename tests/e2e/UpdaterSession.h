@@ -4,6 +4,7 @@
 // XDG_RUNTIME_DIR, a working folder with no skin, a stand-in browser opener that records what
 // it was asked to open, the simulated keyboard with the given settings, standard error kept
 // for reading. Every wait is a bounded poll; the program is killed if the test ends first.
+// On a bare server by default, or under a window manager as on a person's desktop.
 
 #include "PageLook.h"
 #include "support/XvfbServer.h"
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,10 +33,18 @@ inline constexpr auto kSwitch = 30s;  ///< UPDATE to the writing page (a 2.5 s w
 inline constexpr auto kUpdate = 120s; ///< the writing page to its end
 inline constexpr auto kExit = 60s;
 
+class WindowManager;
+
+/// What runs on the session's X server besides the program.
+enum class Desktop { Bare, Openbox };
+
+const char* toString(Desktop desktop);
+std::ostream& operator<<(std::ostream& out, Desktop desktop);
+
 class UpdaterSession {
 public:
     /// `name` names the screenshots; `settings` are QOR_SIM_ (and other) environment values.
-    UpdaterSession(std::string name, tSettings settings);
+    UpdaterSession(std::string name, tSettings settings, Desktop desktop = Desktop::Bare);
     ~UpdaterSession();
     UpdaterSession(const UpdaterSession&) = delete;
     UpdaterSession& operator=(const UpdaterSession&) = delete;
@@ -47,7 +57,7 @@ public:
 
     /// The main window once it is shown (0 when it is not within the bound).
     unsigned long waitForWindow(std::chrono::milliseconds bound = 30s);
-    /// A shown top-level window with this name, or 0.
+    /// A shown top-level window with this name, or 0 (under a window manager: inside its frame).
     unsigned long findWindow(const std::string& name) const;
     /// A window's size; false when it is gone.
     bool windowSize(unsigned long window, int& width, int& height) const;
@@ -71,8 +81,13 @@ public:
     void clickIn(unsigned long window, int x, int y);
     /// The user presses and releases a key, holding Control when asked.
     void pressKey(unsigned long keysym, bool control = false);
-    /// The window manager's close request, sent by our tool; true when sent.
-    bool requestClose();
+    /// The window manager's close button on a window (0: the main window): under a window
+    /// manager its own request, else the message it would send, by our tool; true when sent.
+    bool requestClose(unsigned long window = 0);
+    /// The window a window is transient for (WM_TRANSIENT_FOR), or 0.
+    unsigned long transientFor(unsigned long window) const;
+    /// The names of the atoms an ATOM-list property holds (_NET_WM_WINDOW_TYPE, _NET_WM_STATE).
+    std::vector<std::string> atoms(unsigned long window, const std::string& property) const;
     /// A screenshot of the main window (or of another window) in the build's screenshot
     /// folder; true when written.
     bool screenshot(const std::string& step, unsigned long window = 0);
@@ -111,6 +126,7 @@ private:
     std::string m_name;
     tSettings m_settings;
     testing_support::XvfbServer m_server;
+    std::unique_ptr<WindowManager> m_pWindowManager;
     boost::filesystem::path m_home, m_runtime, m_work, m_bin, m_opened, m_errorFile;
     _XDisplay* m_display = nullptr;
     pid_t m_pid = -1;

@@ -168,6 +168,58 @@ TEST_F(X11Window, TheDeleteRequestClosesAndAForeignDestroyIsSurvived)
 
 using X11MenuStrip = X11Test;
 
+// A window manager takes the size a window has when it is mapped and answers each geometry
+// request late: the main window must reach the server once, at its final size with its strip
+// and fixed-size hints, and never change size once mapped.
+TEST_F(X11MenuStrip, TheMainWindowIsMappedOnceAtItsFinalSize)
+{
+    XSelectInput(m_user, DefaultRootWindow(m_user), SubstructureNotifyMask);
+    XSync(m_user, False);
+    installMainMenu();
+    objc::StrongRef window = objc::StrongRef::adopt(
+        Window::create({{0, 0}, {420, 260}}, WindowStyleMask::Titled | WindowStyleMask::Closable));
+    Window::setReleasedWhenClosed(window.get(), false);
+    Window::setFrameOrigin(window.get(), {200, 300}); // placed after creation, as the program does
+    Window::makeKeyAndOrderFront(window.get());
+    const NSInteger number = Window::windowNumber(window.get());
+    const unsigned long xid = backend().xWindow(number);
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(xid) && backend().stripHeight(number) > 0; }));
+    const int strip = backend().stripHeight(number);
+    const int height = 260 + strip;
+
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(m_user, xid, &hints, &supplied));
+    EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+    EXPECT_EQ(hints.min_height, height);
+    EXPECT_EQ(hints.max_height, height);
+
+    // What the server did to the window, in order.
+    int configuresBeforeMap = 0, shownHeight = 0, maps = 0, lastHeight = 0;
+    std::vector<int> heightsAfterMap;
+    XSync(m_user, False);
+    while (XPending(m_user) > 0) {
+        XEvent event;
+        XNextEvent(m_user, &event);
+        if (event.type == CreateNotify && event.xcreatewindow.window == xid)
+            lastHeight = event.xcreatewindow.height;
+        else if (event.type == ConfigureNotify && event.xconfigure.window == xid) {
+            lastHeight = event.xconfigure.height;
+            if (maps)
+                heightsAfterMap.push_back(lastHeight);
+            else
+                ++configuresBeforeMap;
+        } else if (event.type == MapNotify && event.xmap.window == xid && maps++ == 0)
+            shownHeight = lastHeight;
+    }
+    EXPECT_EQ(maps, 1);
+    EXPECT_EQ(shownHeight, height) << "mapped before its strip was on";
+    EXPECT_LE(configuresBeforeMap, 1) << "each request before the map is answered late by a window manager";
+    for (int h : heightsAfterMap)
+        EXPECT_EQ(h, height) << "resized once mapped";
+    Window::close(window.get());
+}
+
 TEST_F(X11MenuStrip, ItemsOfTheStripSendTheirCommands)
 {
     installMainMenu();

@@ -151,9 +151,11 @@ void windowOrderOut(objc::id self, objc::SEL, objc::id)
 
 void windowMakeKeyAndOrderFront(objc::id self, objc::SEL, objc::id sender)
 {
-    windowOrderFront(self, nullptr, sender);
+    // The roles first: the display dresses a main window for its role (a menu strip) and must
+    // show it once, already at its final size.
     Window::makeKeyWindow(self);
     Window::makeMainWindow(self);
+    windowOrderFront(self, nullptr, sender);
 }
 
 void windowClose(objc::id self, objc::SEL)

@@ -81,7 +81,8 @@ AlertWindow::AlertWindow(X11Backend& backend, const AlertDescription& alert) : m
     const int width = m_store.width(), height = m_store.height();
     // Centred over the key window, else on the screen.
     int x = (DisplayWidth(display, screen) - width) / 2, y = (DisplayHeight(display, screen) - height) / 3;
-    const unsigned long owner = backend.xWindow(Window::windowNumber(Application::keyWindow()));
+    objc::id parent = Application::keyWindow() ? Application::keyWindow() : Application::mainWindow();
+    const unsigned long owner = backend.xWindow(Window::windowNumber(parent));
     XWindowAttributes attributes{};
     if (owner && XGetWindowAttributes(display, owner, &attributes)) {
         int ox = 0, oy = 0;
@@ -106,11 +107,16 @@ AlertWindow::AlertWindow(X11Backend& backend, const AlertDescription& alert) : m
     hints->min_height = hints->max_height = height;
     XSetWMNormalHints(display, m_window, hints);
     XFree(hints);
+    // A modal dialog of its window: the window manager keeps it above that window and offers
+    // no way to minimise it away while the window waits for the answer.
     if (owner)
         XSetTransientForHint(display, m_window, owner);
     const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
     const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     XChangeProperty(display, m_window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
+    const Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(display, m_window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&modal), 1);
     XChangeProperty(display, m_window, XInternAtom(display, "_NET_WM_NAME", False),
                     XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(m_alert.caption.data()), int(m_alert.caption.size()));

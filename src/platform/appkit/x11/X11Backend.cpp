@@ -34,6 +34,7 @@ constexpr auto kFocusOutEvent = platform::appkit::RawWindowEvent::Kind::FocusOut
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 
 extern char* program_invocation_short_name;
 
@@ -234,24 +235,30 @@ void X11Backend::removeSink(X11EventSink* sink)
 
 // --- Windows
 
-void X11Backend::windowCreated(objc::id, NSInteger number)
+void X11Backend::windowCreated(objc::id window, NSInteger number)
 {
+    tWindow& w = m_windows[number];
+    w = tWindow{};
+    w.content = Window::contentRect(window);
+    const tGeometry g = geometryOf(w);
+    // Made where and as large as it is to be, so that no window manager ever sees it otherwise.
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = 0; // nothing: Expose draws from the backing store
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = kEventMask;
     attributes.cursor = m_bCursorHidden ? m_blankCursor : m_cursor;
-    const ::Window xid =
-        XCreateWindow(m_display, RootWindow(m_display, m_screen), 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
-                      CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask | CWCursor, &attributes);
+    w.xid = XCreateWindow(m_display, RootWindow(m_display, m_screen), g.x, g.y, unsigned(g.width),
+                          unsigned(g.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWBackPixmap | CWBitGravity | CWEventMask | CWCursor, &attributes);
+    w.x = g.x;
+    w.y = g.y;
+    w.width = g.width;
+    w.height = g.height;
     Atom protocols[] = {m_wmDelete};
-    XSetWMProtocols(m_display, xid, protocols, 1);
+    XSetWMProtocols(m_display, w.xid, protocols, 1);
     XClassHint hint{program_invocation_short_name, program_invocation_short_name};
-    XSetClassHint(m_display, xid, &hint);
-    tWindow& w = m_windows[number];
-    w = tWindow{};
-    w.xid = xid;
-    w.width = w.height = 1;
+    XSetClassHint(m_display, w.xid, &hint);
+    place(number, w);
 }
 
 void X11Backend::windowDestroyed(NSInteger number)
@@ -272,16 +279,23 @@ void X11Backend::windowDestroyed(NSInteger number)
     XFlush(m_display);
 }
 
-void X11Backend::place(NSInteger number, tWindow& w)
+X11Backend::tGeometry X11Backend::geometryOf(const tWindow& w) const
 {
     const double s = scale();
     const NSRect c = w.content;
-    const int width = std::max(1, int(std::lround(c.size.width * s)));
-    const int height = std::max(1, int(std::lround(c.size.height * s))) + w.strip;
-    const int x = int(std::lround(c.origin.x * s));
-    const int y = int(std::lround((flipHeight() - (c.origin.y + c.size.height)) * s)) - w.strip;
+    tGeometry g;
+    g.width = std::max(1, int(std::lround(c.size.width * s)));
+    g.height = std::max(1, int(std::lround(c.size.height * s))) + w.strip;
+    g.x = int(std::lround(c.origin.x * s));
+    g.y = int(std::lround((flipHeight() - (c.origin.y + c.size.height)) * s)) - w.strip;
+    return g;
+}
+
+void X11Backend::place(NSInteger number, tWindow& w)
+{
     if (!w.xid)
         return;
+    const auto [x, y, width, height] = geometryOf(w);
     objc::id window = WindowRegistry::instance().windowWithNumber(number);
     XSizeHints* hints = XAllocSizeHints();
     hints->flags = USPosition | USSize | PPosition | PSize;
@@ -301,7 +315,11 @@ void X11Backend::place(NSInteger number, tWindow& w)
         w.y = y;
         w.width = width;
         w.height = height;
-        XMoveResizeWindow(m_display, w.xid, x, y, unsigned(width), unsigned(height));
+        // An unmapped window keeps its geometry until it is shown: a window manager answers
+        // each request late, and the answers to older ones would read as someone else's resize.
+        w.bGeometryPending = !w.bVisible;
+        if (w.bVisible)
+            XMoveResizeWindow(m_display, w.xid, x, y, unsigned(width), unsigned(height));
     }
 }
 
@@ -314,11 +332,18 @@ void X11Backend::windowOrdered(NSInteger number, bool visible)
     w.bVisible = visible;
     if (!w.xid)
         return;
-    if (visible)
+    // A shown window gets its strip before the map and a hidden one loses it after, so that it
+    // is never resized while mapped: a window manager takes the size it sees at the map and may
+    // answer a later one with the old size.
+    if (visible) {
+        updateMenuStrip(false);
+        if (std::exchange(w.bGeometryPending, false))
+            XMoveResizeWindow(m_display, w.xid, w.x, w.y, unsigned(w.width), unsigned(w.height));
         XMapRaised(m_display, w.xid);
-    else
+    } else {
         XUnmapWindow(m_display, w.xid);
-    updateMenuStrip(false);
+        updateMenuStrip(false);
+    }
     XFlush(m_display);
 }
 

@@ -83,11 +83,19 @@ private:
         bool bVisible = false;
         int strip = 0; ///< pixels of menu strip above the content
         int x = 0, y = 0, width = 0, height = 0; ///< the X geometry last asked for
+        bool bGeometryPending = false; ///< asked for while unmapped, not yet sent
+    };
+
+    /// Where an X window goes, in root pixels, its menu strip included.
+    struct tGeometry {
+        int x = 0, y = 0, width = 1, height = 1;
     };
 
     X11Backend(_XDisplay* display);
     void handleEvent(_XEvent& event);
     tWindow* findX(unsigned long xid, foundation::NSInteger* number);
+    [[nodiscard]] tGeometry geometryOf(const tWindow& w) const;
+    /// Sets the window's hints and, when it changed, its X geometry.
     void place(foundation::NSInteger number, tWindow& w);
     void presentAll(foundation::NSInteger number, tWindow& w);
     void paintStrip(foundation::NSInteger number, tWindow& w);
