@@ -44,7 +44,7 @@ TEST_P(QuitBeforeAnUpdate, EndsAtOnceAndLeavesTheKeyboardAlone)
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitBeforeAnUpdate,
                          ::testing::Values(QuitWay::QuitButton, QuitWay::ControlQ, QuitWay::CloseRequest,
-                                           QuitWay::Menu, QuitWay::Terminate),
+                                           QuitWay::Menu, QuitWay::Terminate, QuitWay::HangUp),
                          [](const auto& info) { return toString(info.param); });
 
 // A slow download (20 ms a block, about 12 s) so that the question lands in its middle.
@@ -120,19 +120,35 @@ TEST_F(QuitDuringAnUpdate, YesEndsTheProgramOnlyOnceTheKeyboardIsWrittenAndBack)
     expectTheQuitWaitsForTheKeyboard();
 }
 
-// SIGTERM asks the same question; once it is confirmed, further quits ask nothing and the
-// program still waits for the keyboard.
-TEST_F(QuitDuringAnUpdate, TerminateAsksAndOnYesWaitsForTheKeyboard)
+// SIGTERM, and SIGHUP (the terminal that started it was closed), ask the same question; once
+// it is confirmed, further quits ask nothing and the program still waits for the keyboard.
+class SignalDuringAnUpdate : public QuitDuringAnUpdate, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalDuringAnUpdate, AsksAndOnYesWaitsForTheKeyboard)
 {
     ASSERT_TRUE(startWriting()) << session.standardError();
-    session.signal(SIGTERM);
+    session.signal(GetParam());
     const unsigned long question = waitForQuestion();
     ASSERT_NE(question, 0u) << session.standardError();
     ASSERT_NO_FATAL_FAILURE(clickYes(question));
-    session.signal(SIGTERM);
+    session.signal(GetParam());
     session.pressKey(XK_q, true);
     EXPECT_EQ(waitForQuestion(2s), 0u) << "a confirmed quit asked again";
     expectTheQuitWaitsForTheKeyboard();
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, SignalDuringAnUpdate, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return info.param == SIGTERM ? "Terminate" : "HangUp"; });
+
+// A broken pipe is no reason to stop: the update goes on to its success page.
+TEST_F(QuitDuringAnUpdate, SigpipeChangesNothing)
+{
+    ASSERT_TRUE(startWriting()) << session.standardError();
+    session.signal(SIGPIPE);
+    ASSERT_LOOK(session, PageLook::Success, kUpdate);
+    session.click(rightButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    expectUpdated(session);
 }
 
 TEST_F(QuitDuringAnUpdate, NoKeepsTheUpdateGoingToItsSuccessPage)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 namespace e2e {
@@ -42,6 +43,11 @@ TEST(EndToEnd, TheHelpLinksOpenTheKnowledgeBaseAndTheWebSite)
     ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
     ASSERT_TRUE(session.chooseMenuItem(knowledgeBaseItem, "help-menu"));
     EXPECT_EQ(waitForUrls(session, 1), std::vector<std::string>{"https://www.tarvil.example/knowledge/"});
+    // The opener starts with nothing blocked and nothing ignored, whatever the program does
+    // with its own signals.
+    const std::map<std::string, std::string> clean = {{"SigBlk", "0000000000000000"},
+                                                      {"SigIgn", "0000000000000000"}};
+    EXPECT_EQ(session.openerSignals(), clean);
     ASSERT_TRUE(session.chooseMenuItem(webSiteItem));
     EXPECT_EQ(waitForUrls(session, 2), (std::vector<std::string>{"https://www.tarvil.example/knowledge/",
                                                                  "https://www.tarvil.example/"}));
