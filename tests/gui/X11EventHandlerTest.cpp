@@ -112,6 +112,25 @@ TEST_F(X11EventHandlerTest, ConfigureKeepsFixedWindowsAndBoundsTheOthers)
     }
 }
 
+// The server's news from before the last geometry the backend asked for are overtaken by it,
+// whatever they say; news from after it count.
+TEST_F(X11EventHandlerTest, ConfigureFromBeforeTheLastRequestIsOldNews)
+{
+    platform::appkit::x11::X11WindowRecord& w = m_port.addWindow(3, 0x103, 400, 300, true);
+    w.configureSerial = 50;
+    XEvent event = configure(0x103, false, 10, 10, 200, 100);
+    event.xconfigure.serial = 49;
+    m_handler.handle(event);
+    EXPECT_TRUE(m_port.windowEvents.empty());
+    EXPECT_TRUE(m_port.restores.empty());
+    EXPECT_EQ(w.width, 400);
+    event.xconfigure.serial = 50;
+    m_handler.handle(event);
+    ASSERT_EQ(m_port.windowEvents.size(), 1u);
+    EXPECT_EQ(m_port.windowEvents[0].kind, RawWindowEvent::Kind::Resize);
+    EXPECT_EQ(w.width, 200);
+}
+
 // An exposed rectangle is drawn again only where it lies inside the window, whatever it says.
 TEST_F(X11EventHandlerTest, ExposeDrawsOnlyInsideTheWindow)
 {

@@ -115,7 +115,7 @@ public:
     void focus(unsigned long xid) override { focused.push_back(xid); }
     /// The server cannot say where a window is: the event's own position stands.
     bool rootPosition(unsigned long, int&, int&) override { return false; }
-    void restoreSize(const X11WindowRecord& window) override
+    void restoreSize(X11WindowRecord& window) override
     {
         NSInteger number = 0;
         findWindow(window.xid, number);

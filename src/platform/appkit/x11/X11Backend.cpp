@@ -281,6 +281,7 @@ void X11Backend::place(NSInteger number, tWindow& w)
         w.y = y;
         w.width = width;
         w.height = height;
+        w.configureSerial = NextRequest(m_display);
         XMoveResizeWindow(m_display, w.xid, x, y, unsigned(width), unsigned(height));
     }
 }
@@ -549,10 +550,12 @@ bool X11Backend::rootPosition(unsigned long xid, int& x, int& y)
     return XTranslateCoordinates(m_display, xid, RootWindow(m_display, m_screen), 0, 0, &x, &y, &child) != 0;
 }
 
-void X11Backend::restoreSize(const X11WindowRecord& window)
+void X11Backend::restoreSize(X11WindowRecord& window)
 {
-    if (window.xid)
-        XResizeWindow(m_display, window.xid, unsigned(window.width), unsigned(window.height));
+    if (!window.xid)
+        return;
+    window.configureSerial = NextRequest(m_display);
+    XResizeWindow(m_display, window.xid, unsigned(window.width), unsigned(window.height));
 }
 
 void X11Backend::deliver(const RawPointerEvent& event)

@@ -114,7 +114,7 @@ private:
     void stripWindowGone(foundation::NSInteger number) override;
     void focus(unsigned long xid) override { focusXWindow(xid); }
     bool rootPosition(unsigned long xid, int& x, int& y) override;
-    void restoreSize(const X11WindowRecord& window) override;
+    void restoreSize(X11WindowRecord& window) override;
     void deliver(const RawPointerEvent& event) override;
     void deliver(const RawScrollEvent& event) override;
     void deliver(const RawKeyEvent& event) override;

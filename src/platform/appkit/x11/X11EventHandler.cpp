@@ -252,6 +252,8 @@ void X11EventHandler::onConfigure(const XEvent& event, tTarget target)
 {
     const XConfigureEvent& e = event.xconfigure;
     X11WindowRecord& w = target.window;
+    if (e.serial < w.configureSerial)
+        return; // from before our last request, which tells its own outcome
     // A real event has the position in the parent; one sent by a client (a window manager
     // after it moved the frame) in the root.
     int rx = e.x, ry = e.y;

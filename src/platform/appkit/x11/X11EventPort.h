@@ -56,7 +56,7 @@ public:
     /// The root position of the X window's top-left pixel; false when the server cannot say.
     virtual bool rootPosition(unsigned long xid, int& x, int& y) = 0;
     /// Asks the X server for the window's size as the record has it (someone else changed it).
-    virtual void restoreSize(const X11WindowRecord& window) = 0;
+    virtual void restoreSize(X11WindowRecord& window) = 0;
 
     // --- The rest of the program
     virtual void deliver(const RawPointerEvent& event) = 0;

@@ -12,6 +12,9 @@ struct X11WindowRecord {
     bool bVisible = false;
     int strip = 0;                         ///< pixels of menu strip above the content
     int x = 0, y = 0, width = 0, height = 0; ///< the X geometry last asked for, strip included
+    /// The number of the request that last asked for it: the server's news from before that
+    /// request are overtaken by it.
+    unsigned long configureSerial = 0;
 };
 
 } // namespace platform::appkit::x11
