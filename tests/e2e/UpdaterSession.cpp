@@ -176,13 +176,7 @@ UpdaterSession::UpdaterSession(std::string name, tSettings settings)
     chmod(m_runtime.c_str(), 0700);
     // The browser opener the program finds first on PATH: it only writes down the signal
     // state it started with and its arguments.
-    const fs::path opener = m_bin / "xdg-open";
-    {
-        std::ofstream script(opener.string());
-        script << "#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/$$/status > '" << m_openerSignals.string() << "'\n"
-               << "printf '%s\\n' \"$*\" >> '" << m_opened.string() << "'\n";
-    }
-    chmod(opener.c_str(), 0700);
+    fs::create_symlink(QOR_OPENER_STAND_IN, m_bin / "xdg-open");
     XSetErrorHandler(&ignoreErrors);
     // Our own connection ("the user") needs the server's cookie too; one session at a time.
     setenv("XAUTHORITY", m_server.authFile().c_str(), 1);
@@ -219,6 +213,7 @@ pid_t UpdaterSession::spawnProgram(int out) const
         "XDG_RUNTIME_DIR=" + m_runtime.string(),
         "QOR_USB_BACKEND=sim",
         "QOR_SIM_SUMMARY=on",
+        "QOR_TEST_OPENER_RECORD=" + m_server.folder().string(),
     };
     // Sanitizer settings of the build reach the program too.
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
