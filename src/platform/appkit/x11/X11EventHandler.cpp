@@ -163,6 +163,8 @@ void X11EventHandler::onButton(const XEvent& event, tTarget target)
     const XButtonEvent& e = event.xbutton;
     const X11WindowRecord& w = target.window;
     const bool press = event.type == ButtonPress;
+    if (e.button > 255)
+        return; // no button the protocol can name
     if (e.button >= 4 && e.button <= 7) {
         if (press) {
             const double dy = e.button == 4 ? 1 : e.button == 5 ? -1 : 0;
