@@ -94,6 +94,7 @@ bool VessaUpdaterUpgradeLogic::performUpdate(UpdateResult& result)
     }
     result.store(0, std::memory_order_release);
     m_bCloseRequested.store(false, std::memory_order_release);
+    m_bKeyboardUpdated.store(false, std::memory_order_release);
     try {
         m_worker = boost::thread(&VessaUpdaterUpgradeLogic::flashFirmwares, this, std::ref(result));
     } catch (const boost::thread_resource_error&) {
@@ -125,6 +126,7 @@ void VessaUpdaterUpgradeLogic::flashFirmwares(UpdateResult& result)
         }
         m_device.returnToAPPMode();
         m_device.disconnect();
+        m_bKeyboardUpdated.store(code == 1, std::memory_order_release);
         // The keyboard's time to come back in normal mode. A quit waits for it too, so the
         // program never ends while the keyboard is still on its way back.
         try {

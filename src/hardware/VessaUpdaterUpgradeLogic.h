@@ -48,6 +48,13 @@ public:
     /// Waits up to 500 ms for the worker; one still running then ends without storing a
     /// result, but only after its whole road, the final wait included.
     void applicationCloseRequest();
+    /// Whether the last update wrote the whole image and sent the keyboard back to normal
+    /// mode; known once its worker has sent it back, also after a close request (when no
+    /// result is stored).
+    [[nodiscard]] bool wasKeyboardUpdated() const
+    {
+        return m_bKeyboardUpdated.load(std::memory_order_acquire);
+    }
     /// Nothing to show on this platform.
     template <class Window>
     void createDebugWindow(Window*)
@@ -65,6 +72,7 @@ private:
     boost::thread m_worker;
     /// Set by a close request; read by the worker after its final wait.
     std::atomic<bool> m_bCloseRequested{false};
+    std::atomic<bool> m_bKeyboardUpdated{false};
 };
 
 } // namespace Qor

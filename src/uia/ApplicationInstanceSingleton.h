@@ -14,7 +14,8 @@ public:
 
     /// False for an empty name. Otherwise the first instance takes a per-user lock named
     /// after the bundle's identifier (without a bundle, after `name`) and keeps it while it
-    /// runs; true when another instance holds it.
+    /// runs; true when another instance holds it. When no folder can hold the lock, says so
+    /// on standard error and answers false.
     static bool hasConflictingInstance(const std::string& name, Mode mode);
 };
 

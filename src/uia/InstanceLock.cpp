@@ -1,12 +1,12 @@
 #include "uia/InstanceLock.h"
 
-#include <boost/filesystem/operations.hpp>
-
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Qor::UIA::DETAIL {
@@ -27,16 +27,88 @@ boost::filesystem::path absoluteFromEnvironment(const char* variable)
     return boost::filesystem::path(value);
 }
 
+/// Makes the missing folders of `folder`, each 0700.
+void makeFolders(const boost::filesystem::path& folder)
+{
+    boost::filesystem::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return;
+    }
+}
+
+/// An open place's folder (a descriptor), or -1 when it fails its checks.
+class PlaceFolder {
+public:
+    explicit PlaceFolder(const InstanceLock::tPlace& place)
+    {
+        if (place.folder.empty())
+            return;
+        using eKind = InstanceLock::tPlace::eKind;
+        if (place.kind == eKind::Private)
+            static_cast<void>(::mkdir(place.folder.c_str(), 0700));
+        else if (place.kind == eKind::Made)
+            makeFolders(place.folder);
+        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (place.kind == eKind::Private ? O_NOFOLLOW : 0);
+        const int fd = ::open(place.folder.c_str(), flags);
+        if (fd < 0)
+            return;
+        struct stat info {};
+        const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+        const bool mine = folder && info.st_uid == ::geteuid();
+        bool usable = folder;
+        if (place.kind == eKind::Private)
+            usable = mine && (info.st_mode & 077) == 0;
+        else if (place.kind == eKind::Owned)
+            usable = mine && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+        if (!usable) {
+            ::close(fd);
+            return;
+        }
+        m_fd = fd;
+    }
+    ~PlaceFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PlaceFolder(const PlaceFolder&) = delete;
+    PlaceFolder& operator=(const PlaceFolder&) = delete;
+
+    [[nodiscard]] int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace
+
+std::vector<InstanceLock::tPlace> InstanceLock::lockPlaces()
+{
+    std::vector<tPlace> places;
+    if (auto runtime = absoluteFromEnvironment("XDG_RUNTIME_DIR"); !runtime.empty())
+        places.push_back({runtime, tPlace::eKind::Owned});
+    boost::filesystem::path cache = absoluteFromEnvironment("XDG_CACHE_HOME");
+    if (cache.empty())
+        if (auto home = absoluteFromEnvironment("HOME"); !home.empty())
+            cache = home / ".cache";
+    if (!cache.empty())
+        places.push_back({cache, tPlace::eKind::Made});
+    boost::filesystem::path temp = absoluteFromEnvironment("TMPDIR");
+    if (temp.empty())
+        temp = "/tmp";
+    places.push_back({temp / ("qor-locks-" + std::to_string(::geteuid())), tPlace::eKind::Private});
+    return places;
+}
 
 boost::filesystem::path InstanceLock::lockFolder()
 {
-    if (auto runtime = absoluteFromEnvironment("XDG_RUNTIME_DIR"); !runtime.empty())
-        return runtime;
-    if (auto cache = absoluteFromEnvironment("XDG_CACHE_HOME"); !cache.empty())
-        return cache;
-    if (auto home = absoluteFromEnvironment("HOME"); !home.empty())
-        return home / ".cache";
+    for (const tPlace& place : lockPlaces()) {
+        const PlaceFolder folder(place);
+        if (folder.fd() >= 0 && ::faccessat(folder.fd(), ".", W_OK, AT_EACCESS) == 0)
+            return place.folder;
+    }
     return {};
 }
 
@@ -52,26 +124,29 @@ std::string InstanceLock::fileNameFor(const std::string& name)
     return file + ".lock";
 }
 
-bool InstanceLock::acquire(const std::string& name)
+InstanceLock::eResult InstanceLock::acquire(const std::string& name)
 {
     if (heldLocks().count(name))
-        return true;
-    const boost::filesystem::path folder = lockFolder();
-    if (folder.empty())
-        return true; // nowhere to keep a lock: never refuse to start
-    boost::system::error_code ignored;
-    boost::filesystem::create_directories(folder, ignored);
-    const boost::filesystem::path path = folder / fileNameFor(name);
-    // Never through a symbolic link, never truncating: the file only carries the lock.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return eResult::Taken;
+    const std::string file = fileNameFor(name);
+    for (const tPlace& place : lockPlaces()) {
+        const PlaceFolder folder(place);
+        if (folder.fd() < 0)
+            continue;
+        // Never through a symbolic link, never truncating: the file only carries the lock.
+        const int fd = ::openat(folder.fd(), file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            continue; // not writable here: the next place
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            heldLocks().emplace(name, fd);
+            return eResult::Taken;
+        }
+        const int error = errno;
         ::close(fd);
-        return false;
+        if (error == EWOULDBLOCK)
+            return eResult::HeldByAnother;
     }
-    heldLocks().emplace(name, fd);
-    return true;
+    return eResult::NoPlace;
 }
 
 void InstanceLock::releaseAllForTests()

@@ -14,7 +14,10 @@
 #include "uia/EventData.h"
 #include "uia/EventIds.h"
 #include "updater/CocoaStandaloneApplication.h"
+#include "updater/FirmwareUpdaterConfig.h"
 #include "updater/VessaUpdaterAppModule.h"
+
+#include <cstdio>
 
 namespace Qor::COCOA {
 namespace {
@@ -35,10 +38,25 @@ void setInitialized(objc::id self, bool on)
         *static_cast<signed char*>(objc::ivarAddress(self, *ivar)) = on ? 1 : 0;
 }
 
+VessaUpdaterAppModule* updaterModule()
+{
+    return dynamic_cast<VessaUpdaterAppModule*>(UIA::AppModule::getCurrentModule());
+}
+
 bool isUpdateWorkerRunning()
 {
-    const auto* module = dynamic_cast<const VessaUpdaterAppModule*>(UIA::AppModule::getCurrentModule());
+    const VessaUpdaterAppModule* module = updaterModule();
     return module && module->isUpdateWorkerRunning();
+}
+
+/// Once the update worker has ended: the reason of the exit on standard error.
+void reportDisplayLost()
+{
+    const VessaUpdaterAppModule* module = updaterModule();
+    const FirmwareUpdaterConfig* config = module ? module->getConfig() : nullptr;
+    const bool updated = module && module->wasKeyboardUpdated();
+    std::fprintf(stderr, "%s: the connection to the display was lost; the keyboard was %s\n",
+                 config ? config->appName.c_str() : "VessaUpdater", updated ? "updated" : "not updated");
 }
 
 /// Keeps the application, its windows and the run loop going until the worker has ended;
@@ -111,10 +129,27 @@ appkit::NSUInteger shouldTerminate(objc::id self, objc::SEL, objc::id)
     return appkit::NSUInteger(terminateWhenWorkerEnded());
 }
 
+/// Nobody can see the window or answer a question any more: the update that runs goes on to
+/// its end as after "Yes" to the quit question, then the program ends with a failure status.
+void displayConnectionLost(objc::id self, objc::SEL, objc::id)
+{
+    appkit::Application::setExitStatus(kDisplayLostStatus);
+    UIA::Application* app = UIA::Application::getApplication();
+    if (!app || !isInitialized(self)) {
+        appkit::Application::postTerminate();
+        return;
+    }
+    if (VessaUpdaterAppModule* module = updaterModule())
+        module->requestUpdateStop();
+    app->postQuit();
+}
+
 void willTerminate(objc::id self, objc::SEL, objc::id)
 {
     cf::RunLoop::main().invalidateTimer(std::exchange(s_workerWait, 0));
     UIA::Application::destroyAllWindows();
+    if (appkit::Application::isDisplayConnectionLost())
+        reportDisplayLost();
     GP::Assertion::setSilent(true);
     UIA::AppModuleStartup::deInit();
     setInitialized(self, false);
@@ -163,6 +198,7 @@ objc::Class buildClass()
     objc::addMethod(cls, "applicationDidBecomeActive:", &didBecomeActive);
     objc::addMethod(cls, "applicationDidResignActive:", &didResignActive);
     objc::addMethod(cls, "application:openFile:", &openFile);
+    objc::addMethod(cls, "applicationDisplayConnectionLost:", &displayConnectionLost);
     objc::registerClassPair(cls);
     return cls;
 }

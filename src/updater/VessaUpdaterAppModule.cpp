@@ -74,6 +74,17 @@ bool VessaUpdaterAppModule::isUpdateWorkerRunning() const
     return m_pUpgradeLogic && m_pUpgradeLogic->isWorkerRunning();
 }
 
+void VessaUpdaterAppModule::requestUpdateStop()
+{
+    if (m_pConfig)
+        m_pConfig->applicationCloseRequest();
+}
+
+bool VessaUpdaterAppModule::wasKeyboardUpdated() const
+{
+    return m_pUpgradeLogic && m_pUpgradeLogic->wasKeyboardUpdated();
+}
+
 void VessaUpdaterAppModule::freeLogicAndConfig()
 {
     m_pConfig.reset();

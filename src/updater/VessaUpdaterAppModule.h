@@ -33,6 +33,11 @@ public:
 
     /// Whether an update worker still runs; never waits.
     [[nodiscard]] bool isUpdateWorkerRunning() const;
+    /// As after "Yes" to the quit question: a running update is asked to stop at the end of
+    /// its road (waits up to 500 ms first).
+    void requestUpdateStop();
+    /// Whether the last update wrote the keyboard and sent it back to normal mode.
+    [[nodiscard]] bool wasKeyboardUpdated() const;
     /// Null before init and after deInit.
     [[nodiscard]] const FirmwareUpdaterConfig* getConfig() const { return m_pConfig.get(); }
     [[nodiscard]] VessaUpdaterUpgradeLogic* getUpgradeLogic() const { return m_pUpgradeLogic.get(); }

@@ -63,7 +63,7 @@ auto quitName = [](const auto& info) {
 INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitBeforeAnUpdate,
                          ::testing::Combine(::testing::Values(QuitWay::QuitButton, QuitWay::ControlQ,
                                                               QuitWay::CloseRequest, QuitWay::Menu,
-                                                              QuitWay::Terminate),
+                                                              QuitWay::Terminate, QuitWay::HangUp),
                                             ::testing::Values(Desktop::Bare)),
                          quitName);
 // The frame's close button on the offer, and the menu's drop-down, which the window manager
@@ -87,19 +87,48 @@ TEST_P(QuitDuringAnUpdate, YesEndsTheProgramOnlyOnceTheKeyboardIsWrittenAndBack)
     expectTheQuitWaitsForTheKeyboard();
 }
 
-// SIGTERM asks the same question; once it is confirmed, further quits ask nothing and the
-// program still waits for the keyboard.
-TEST_P(QuitDuringAnUpdate, TerminateAsksAndOnYesWaitsForTheKeyboard)
+// SIGTERM, and SIGHUP (the terminal that started it was closed), ask the same question; once
+// it is confirmed, further quits ask nothing and the program still waits for the keyboard.
+class SignalDuringAnUpdate : public QuitWhileWriting,
+                             public ::testing::WithParamInterface<std::tuple<Desktop, int>> {
+protected:
+    SignalDuringAnUpdate()
+        : QuitWhileWriting(std::string("signal-during-").append(toString(std::get<0>(GetParam()))), {},
+                           std::get<0>(GetParam()))
+    {
+    }
+};
+
+TEST_P(SignalDuringAnUpdate, AsksAndOnYesWaitsForTheKeyboard)
 {
     ASSERT_TRUE(startWriting()) << session.standardError();
-    session.signal(SIGTERM);
+    session.signal(std::get<1>(GetParam()));
     const unsigned long question = waitForQuestion();
     ASSERT_NE(question, 0u) << session.standardError();
     ASSERT_NO_FATAL_FAILURE(clickYes(question));
-    session.signal(SIGTERM);
+    session.signal(std::get<1>(GetParam()));
     session.pressKey(XK_q, true);
     EXPECT_EQ(waitForQuestion(2s), 0u) << "a confirmed quit asked again";
     expectTheQuitWaitsForTheKeyboard();
+}
+
+auto signalName = [](const auto& info) {
+    const auto [desktop, number] = info.param;
+    return std::string(number == SIGTERM ? "Terminate" : "HangUp").append(desktop == Desktop::Bare ? "" : toString(desktop));
+};
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, SignalDuringAnUpdate, ::testing::Combine(kDesktops, ::testing::Values(SIGTERM, SIGHUP)),
+                         signalName);
+
+// A broken pipe is no reason to stop: the update goes on to its success page.
+TEST_P(QuitDuringAnUpdate, SigpipeChangesNothing)
+{
+    ASSERT_TRUE(startWriting()) << session.standardError();
+    session.signal(SIGPIPE);
+    ASSERT_LOOK(session, PageLook::Success, kUpdate);
+    session.click(rightButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    expectUpdated(session);
 }
 
 TEST_P(QuitDuringAnUpdate, NoKeepsTheUpdateGoingToItsSuccessPage)

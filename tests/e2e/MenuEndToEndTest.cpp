@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <thread>
 
 namespace e2e {
@@ -42,6 +44,13 @@ TEST(EndToEnd, TheHelpLinksOpenTheKnowledgeBaseAndTheWebSite)
     ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
     ASSERT_TRUE(session.chooseMenuItem(knowledgeBaseItem, "help-menu"));
     EXPECT_EQ(waitForUrls(session, 1), std::vector<std::string>{"https://www.tarvil.example/knowledge/"});
+    // The opener starts with nothing blocked and nothing ignored, whatever the program does
+    // with its own signals (the C library's two signals of its own, 32 and 33, aside).
+    const std::map<std::string, std::string> state = session.openerSignals();
+    ASSERT_EQ(state.count("SigBlk"), 1u);
+    ASSERT_EQ(state.count("SigIgn"), 1u);
+    EXPECT_EQ(std::stoull(state.at("SigBlk"), nullptr, 16), 0u) << state.at("SigBlk");
+    EXPECT_EQ(std::stoull(state.at("SigIgn"), nullptr, 16) & ~0x180000000ull, 0u) << state.at("SigIgn");
     ASSERT_TRUE(session.chooseMenuItem(webSiteItem));
     EXPECT_EQ(waitForUrls(session, 2), (std::vector<std::string>{"https://www.tarvil.example/knowledge/",
                                                                  "https://www.tarvil.example/"}));

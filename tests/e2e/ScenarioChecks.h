@@ -51,7 +51,7 @@ inline void expectUntouched(const UpdaterSession& session, const std::string& mo
 }
 
 /// The ways a person ends the program.
-enum class QuitWay { QuitButton, ControlQ, CloseRequest, Menu, Terminate };
+enum class QuitWay { QuitButton, ControlQ, CloseRequest, Menu, Terminate, HangUp };
 
 inline const char* toString(QuitWay way)
 {
@@ -66,6 +66,8 @@ inline const char* toString(QuitWay way)
         return "Menu";
     case QuitWay::Terminate:
         return "Terminate";
+    case QuitWay::HangUp:
+        return "HangUp";
     }
     return "";
 }
@@ -92,6 +94,9 @@ inline bool quitBy(UpdaterSession& session, QuitWay way)
         return session.chooseMenuItem(Probe::quitItem);
     case QuitWay::Terminate:
         session.signal(SIGTERM);
+        return true;
+    case QuitWay::HangUp: // the terminal that started it was closed
+        session.signal(SIGHUP);
         return true;
     }
     return false;

@@ -40,9 +40,10 @@ std::string readText(const fs::path& file)
     return text.str();
 }
 
-// Runs argv with the given environment; standard output and error to `output`.
+// Runs argv with the given environment; standard output and error to the descriptor `out`
+// (close-on-exec, kept by the caller).
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-            const std::string& folder, const std::string& output)
+            const std::string& folder, int out)
 {
     std::vector<char*> argv, envp;
     for (const std::string& a : args)
@@ -58,7 +59,6 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (out < 0 || null < 0 || dup2(null, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
             chdir(folder.c_str()) != 0)
@@ -70,6 +70,17 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    return pid;
+}
+
+// The same with standard output and error appended to the file `output`.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+            const std::string& folder, const std::string& output)
+{
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const pid_t pid = spawn(args, environment, folder, out);
+    if (out >= 0)
+        close(out);
     return pid;
 }
 
@@ -199,17 +210,14 @@ UpdaterSession::UpdaterSession(std::string name, tSettings settings, Desktop des
     m_work = root / "work";
     m_bin = root / "bin";
     m_opened = root / "opened.txt";
+    m_openerSignals = root / "opener-signals.txt";
     m_errorFile = root / "updater-stderr.txt";
     for (const fs::path& folder : {m_home, m_runtime, m_work, m_bin})
         fs::create_directories(folder);
     chmod(m_runtime.c_str(), 0700);
-    // The browser opener the program finds first on PATH: it only writes down its arguments.
-    const fs::path opener = m_bin / "xdg-open";
-    {
-        std::ofstream script(opener.string());
-        script << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << m_opened.string() << "'\n";
-    }
-    chmod(opener.c_str(), 0700);
+    // The browser opener the program finds first on PATH: it only writes down the signal
+    // state it started with and its arguments.
+    fs::create_symlink(QOR_OPENER_STAND_IN, m_bin / "xdg-open");
     XSetErrorHandler(&ignoreErrors);
     // Our own connection ("the user") needs the server's cookie too; one session at a time.
     setenv("XAUTHORITY", m_server.authFile().c_str(), 1);
@@ -232,6 +240,15 @@ UpdaterSession::~UpdaterSession()
 
 pid_t UpdaterSession::spawnProgram(const std::string& errorFile) const
 {
+    const int out = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const pid_t pid = spawnProgram(out);
+    if (out >= 0)
+        close(out);
+    return pid;
+}
+
+pid_t UpdaterSession::spawnProgram(int out) const
+{
     const char* path = std::getenv("PATH");
     std::vector<std::string> environment = {
         "PATH=" + m_bin.string() + ":" + (path ? path : "/usr/bin:/bin"),
@@ -241,6 +258,7 @@ pid_t UpdaterSession::spawnProgram(const std::string& errorFile) const
         "XDG_RUNTIME_DIR=" + m_runtime.string(),
         "QOR_USB_BACKEND=sim",
         "QOR_SIM_SUMMARY=on",
+        "QOR_TEST_OPENER_RECORD=" + m_server.folder().string(),
     };
     // Sanitizer settings of the build reach the program too.
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
@@ -248,7 +266,7 @@ pid_t UpdaterSession::spawnProgram(const std::string& errorFile) const
             environment.push_back(std::string(name).append("=").append(value));
     for (const auto& [name, value] : m_settings)
         environment.push_back(name + "=" + value);
-    return spawn({QOR_UPDATER_PROGRAM}, environment, m_work.string(), errorFile);
+    return spawn({QOR_UPDATER_PROGRAM}, environment, m_work.string(), out);
 }
 
 bool UpdaterSession::start()
@@ -256,6 +274,17 @@ bool UpdaterSession::start()
     if (!m_display)
         return false;
     m_pid = spawnProgram(m_errorFile.string());
+    return m_pid > 0;
+}
+
+bool UpdaterSession::startWithClosedStandardError()
+{
+    int fds[2];
+    if (!m_display || pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    m_pid = spawnProgram(fds[1]);
+    close(fds[1]);
+    close(fds[0]); // nobody reads: every write to it fails
     return m_pid > 0;
 }
 
@@ -479,6 +508,47 @@ void UpdaterSession::signal(int number) const
         kill(m_pid, number);
 }
 
+void UpdaterSession::endDisplay()
+{
+    if (m_display)
+        XCloseDisplay(std::exchange(m_display, nullptr));
+    m_server.stop();
+}
+
+void UpdaterSession::sendConfigure(int width, int height)
+{
+    if (!m_display || !m_window)
+        return;
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = m_window;
+    event.xconfigure.window = m_window;
+    event.xconfigure.width = width;
+    event.xconfigure.height = height;
+    XSendEvent(m_display, m_window, False, StructureNotifyMask, &event);
+    XSync(m_display, False);
+}
+
+void UpdaterSession::resizeWindow(int width, int height)
+{
+    if (!m_display || !m_window)
+        return;
+    XResizeWindow(m_display, m_window, unsigned(width), unsigned(height));
+    XSync(m_display, False);
+}
+
+long UpdaterSession::residentKiB() const
+{
+    if (m_pid <= 0)
+        return -1;
+    std::istringstream lines(readText("/proc/" + std::to_string(m_pid) + "/status"));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
 std::optional<int> UpdaterSession::waitForExit(std::chrono::milliseconds bound)
 {
     if (m_pid <= 0)
@@ -522,6 +592,17 @@ std::map<std::string, std::string> UpdaterSession::simSummary() const
                 summary[word.substr(0, equals)] = word.substr(equals + 1);
     }
     return summary;
+}
+
+std::map<std::string, std::string> UpdaterSession::openerSignals() const
+{
+    std::map<std::string, std::string> state;
+    std::istringstream lines(readText(m_openerSignals));
+    std::string line;
+    while (std::getline(lines, line))
+        if (const auto colon = line.find(':'); colon != std::string::npos)
+            state[line.substr(0, colon)] = line.substr(line.find_first_not_of(" \t", colon + 1));
+    return state;
 }
 
 std::vector<std::string> UpdaterSession::openedUrls() const

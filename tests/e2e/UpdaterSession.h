@@ -51,6 +51,8 @@ public:
 
     /// Starts the program; false when it cannot be started.
     bool start();
+    /// Starts it with standard output and error a pipe that nobody reads (its reader gone).
+    bool startWithClosedStandardError();
     /// Starts one more program with the same folders and settings and waits for its end: its
     /// exit status (-1: did not end within the bound), its standard error in `error`.
     int runAnother(std::string& error, std::chrono::milliseconds bound = 30s);
@@ -97,6 +99,15 @@ public:
     [[nodiscard]] const std::vector<boost::filesystem::path>& screenshots() const { return m_screenshots; }
     /// Sends a signal to the program.
     void signal(int number) const;
+    /// The X server ends under the program (a logout, a crash); the session's own connection
+    /// is closed first, so nothing after this reads the screen.
+    void endDisplay();
+    /// Another client (not the window manager) sends the main window a ConfigureNotify of
+    /// its own making, then asks the server to resize the window.
+    void sendConfigure(int width, int height);
+    void resizeWindow(int width, int height);
+    /// The program's resident memory in KiB (-1 when it cannot be read).
+    [[nodiscard]] long residentKiB() const;
 
     /// Waits for the program to end: its exit status, or nullopt (still running at the bound,
     /// or killed by a signal).
@@ -109,6 +120,9 @@ public:
     [[nodiscard]] std::map<std::string, std::string> simSummary() const;
     /// What the stand-in browser opener was asked to open, one entry per call.
     [[nodiscard]] std::vector<std::string> openedUrls() const;
+    /// The signal state the stand-in opener started with, as /proc shows it ("SigBlk" and
+    /// "SigIgn", hexadecimal masks), from its last call.
+    [[nodiscard]] std::map<std::string, std::string> openerSignals() const;
 
     [[nodiscard]] unsigned long window() const { return m_window; }
 
@@ -121,13 +135,14 @@ public:
 
 private:
     pid_t spawnProgram(const std::string& errorFile) const;
+    pid_t spawnProgram(int out) const;
     bool runTool(const std::vector<std::string>& args) const;
 
     std::string m_name;
     tSettings m_settings;
     testing_support::XvfbServer m_server;
     std::unique_ptr<WindowManager> m_pWindowManager;
-    boost::filesystem::path m_home, m_runtime, m_work, m_bin, m_opened, m_errorFile;
+    boost::filesystem::path m_home, m_runtime, m_work, m_bin, m_opened, m_openerSignals, m_errorFile;
     _XDisplay* m_display = nullptr;
     pid_t m_pid = -1;
     unsigned long m_window = 0;

@@ -164,6 +164,157 @@ TEST_F(X11Window, TheDeleteRequestClosesAndAForeignDestroyIsSurvived)
     Window::close(window.get());
 }
 
+// --- Sizes other clients send
+
+/// The size the X server has for a window.
+bool xSizeIs(Display* display, unsigned long xid, int width, int height)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, xid, &attributes) && attributes.width == width &&
+           attributes.height == height;
+}
+
+TEST_F(X11Window, AFixedWindowAndItsBackingStoreKeepTheirSizeWhateverOthersSend)
+{
+    objc::StrongRef window = showWindow({{200, 200}, {80, 60}}); // not resizable
+    const unsigned long xid = backend().xWindow(Window::windowNumber(window.get()));
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(xid); }));
+    const NSRect frame = Window::frame(window.get());
+
+    // A client's own ConfigureNotify, then a real resize by another client.
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = event.xconfigure.window = xid;
+    event.xconfigure.width = event.xconfigure.height = 65535;
+    XSendEvent(m_user, xid, False, StructureNotifyMask, &event);
+    XResizeWindow(m_user, xid, 32767, 32767);
+    XSync(m_user, False);
+    // The resize comes after the event sent before it: once the size is back, both were handled.
+    ASSERT_TRUE(pumpUntil([&] { return xSizeIs(m_user, xid, 80, 60); })) << "the window kept another size";
+    EXPECT_EQ(Window::frame(window.get()), frame);
+    EXPECT_EQ(Window::backingStore(window.get()).width(), 80);
+    EXPECT_EQ(Window::backingStore(window.get()).height(), 60);
+    Window::close(window.get());
+}
+
+TEST_F(X11Window, AResizableWindowGrowsNoLargerThanTheScreen)
+{
+    objc::StrongRef window = objc::StrongRef::adopt(Window::create(
+        {{200, 200}, {80, 60}}, WindowStyleMask::Titled | WindowStyleMask::Closable | WindowStyleMask::Resizable));
+    Window::setReleasedWhenClosed(window.get(), false);
+    Window::makeKeyAndOrderFront(window.get());
+    const unsigned long xid = backend().xWindow(Window::windowNumber(window.get()));
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(xid); }));
+    XResizeWindow(m_user, xid, 32767, 32767);
+    XSync(m_user, False);
+    ASSERT_TRUE(pumpUntil([&] { return Window::backingStore(window.get()).width() != 80; }));
+    EXPECT_TRUE(pumpUntil([&] { return xSizeIs(m_user, xid, 1280, 1024); }));
+    EXPECT_EQ(Window::backingStore(window.get()).width(), 1280);
+    EXPECT_EQ(Window::backingStore(window.get()).height(), 1024);
+    Window::close(window.get());
+}
+
+// --- The display going away
+
+/// A server of the test's own, which it ends under the backend.
+class X11LostDisplay : public X11Test {
+protected:
+    XvfbServer& serverOfTest() override { return m_own; }
+
+    /// The server ends; the test's own connection is closed first (it would end the test).
+    void endServer()
+    {
+        if (m_user)
+            XCloseDisplay(std::exchange(m_user, nullptr));
+        m_own.stop();
+    }
+
+    /// A delegate that writes down the messages it is sent of these.
+    objc::StrongRef makeDelegate(bool answersLost)
+    {
+        objc::Class cls = makeClass(answersLost ? "GuiLostDisplayDelegate" : "GuiTerminateDelegate", "NSObject",
+                                    [answersLost](objc::Class c) {
+                                        if (answersLost)
+                                            objc::addMethod(c, "applicationDisplayConnectionLost:",
+                                                            +[](id, SEL, id) { trace().push_back("lost"); });
+                                        objc::addMethod(c, "applicationWillTerminate:",
+                                                        +[](id, SEL, id) { trace().push_back("will terminate"); });
+                                    });
+        return objc::StrongRef::adopt(objc::send<id>(objc::alloc(cls), objc::selector("init")));
+    }
+
+    XvfbServer m_own;
+};
+
+TEST_F(X11LostDisplay, TheBackendStopsUsingXAndTellsTheDelegateOnce)
+{
+    objc::StrongRef delegate = makeDelegate(true);
+    Application::setDelegate(delegate.get());
+    objc::StrongRef window = showWindow({{100, 100}, {80, 60}});
+    const NSInteger number = Window::windowNumber(window.get());
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(backend().xWindow(number)); }));
+    trace().clear();
+    endServer();
+    ASSERT_TRUE(pumpUntil([] { return Application::isDisplayConnectionLost(); }));
+    EXPECT_TRUE(backend().isConnectionLost());
+    EXPECT_EQ(backend().xWindow(number), 0u);
+
+    // The windows go on without pixels: nothing they do reaches for the server.
+    Window::setTitle(window.get(), "after");
+    Window::display(window.get());
+    Window::orderOut(window.get());
+    Window::orderFront(window.get());
+    objc::StrongRef second = showWindow({{300, 100}, {80, 60}});
+    EXPECT_EQ(backend().xWindow(Window::windowNumber(second.get())), 0u);
+    backend().processEvents();
+    backend().processEvents();
+    EXPECT_EQ(trace(), std::vector<std::string>{"lost"});
+    Window::close(second.get());
+    Window::close(window.get());
+    Application::setDelegate(nullptr);
+}
+
+TEST_F(X11LostDisplay, WithoutADelegateThatAnswersTheApplicationEndsWithStatusOne)
+{
+    objc::StrongRef delegate = makeDelegate(false);
+    Application::setDelegate(delegate.get());
+    objc::StrongRef window = showWindow({{100, 100}, {80, 60}});
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(backend().xWindow(Window::windowNumber(window.get()))); }));
+    trace().clear();
+    endServer();
+    ASSERT_TRUE(pumpUntil([] { return trace() == std::vector<std::string>{"will terminate"}; })) << trace().size();
+    EXPECT_EQ(Application::exitStatus(), 1);
+    Window::close(window.get());
+    Application::setDelegate(nullptr);
+}
+
+TEST_F(X11LostDisplay, AnAlertUpWhenTheDisplayGoesCountsAsClosed)
+{
+    objc::StrongRef window = showWindow({{200, 300}, {420, 260}});
+    ASSERT_TRUE(pumpUntil([&] { return isViewable(backend().xWindow(Window::windowNumber(window.get()))); }));
+    platform::appkit::AlertDescription alert;
+    alert.caption = "Quit while the keyboard is being updated?";
+    alert.buttons = {{"Yes", 2}, {"No", 3}};
+    alert.defaultTag = 2; // not what a closed alert answers
+    using platform::appkit::x11::X11AlertBackend;
+    cf::RunLoop::TimerId timer = cf::RunLoop::main().addTimer(
+        std::chrono::milliseconds(10),
+        [&] {
+            const auto* shown = X11AlertBackend::showing();
+            if (m_user && shown && isViewable(shown->xWindow()))
+                endServer();
+        },
+        cf::kCommonModes, std::chrono::milliseconds(10));
+    EXPECT_EQ(platform::appkit::runModalAlert(alert), 3);
+    cf::RunLoop::main().invalidateTimer(timer);
+    EXPECT_EQ(m_user, nullptr) << "the alert ended before the display did";
+    // Later questions need no display: the default answers at once.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::appkit::runModalAlert(alert), 2);
+    testing::internal::GetCapturedStderr();
+    Window::close(window.get());
+}
+
 // --- The menu strip
 
 using X11MenuStrip = X11Test;

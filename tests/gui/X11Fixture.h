@@ -69,8 +69,9 @@ protected:
 public:
     void SetUp() override
     {
-        m_display.emplace("DISPLAY", server()->display());
-        m_auth.emplace("XAUTHORITY", server()->authFile());
+        XvfbServer& x = serverOfTest();
+        m_display.emplace("DISPLAY", x.display());
+        m_auth.emplace("XAUTHORITY", x.authFile());
         cf::RunLoop::main().resetForTests();
         Application::resetForTests();
         WindowRegistry::instance().resetForTests();
@@ -81,7 +82,7 @@ public:
         setKeyboardMapper(usMapper());
         trace().clear();
         auto backend = X11Backend::connect();
-        ASSERT_TRUE(backend) << "no connection to " << server()->display();
+        ASSERT_TRUE(backend) << "no connection to " << x.display();
         m_backend = backend.get();
         m_backend->setApplicationName("Vessa Updater");
         setDisplayBackend(std::move(backend));
@@ -106,6 +107,8 @@ public:
     }
 
     X11Backend& backend() { return *m_backend; }
+    /// The server the test's backend connects to: the program's shared one.
+    virtual XvfbServer& serverOfTest() { return *server(); }
 
     /// Runs the main loop until `done` holds; false when it still does not after `bound`.
     bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(5))
@@ -114,7 +117,8 @@ public:
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
-            XSync(m_user, False);
+            if (m_user)
+                XSync(m_user, False);
             cf::RunLoop::main().runInMode(cf::RunLoopMode::Default, std::chrono::milliseconds(20), true);
         }
         return true;

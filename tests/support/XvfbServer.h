@@ -114,6 +114,18 @@ public:
     /// A scratch folder that lives as long as the server (for HOME, XDG_RUNTIME_DIR and the like).
     [[nodiscard]] const boost::filesystem::path& folder() const { return m_folder; }
 
+    /// Ends the server now, under its clients (the folder stays); idempotent.
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+    }
+
 private:
     static pid_t spawn(const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions)
     {
@@ -151,17 +163,6 @@ private:
             hex += digits[b & 15];
         }
         return hex;
-    }
-
-    void stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = -1;
     }
 
     boost::filesystem::path m_folder;

@@ -45,6 +45,7 @@ struct tApplicationState {
     bool bAwaitingReply = false;
     bool bActive = false;
     bool bHidden = false;
+    bool bDisplayLost = false;
     std::vector<tModal> modals;
 };
 
@@ -101,8 +102,8 @@ void finishTermination()
         cf::RunLoop::main().stop();
 }
 
-/// SIGTERM and SIGINT as terminate: requests, read from a signalfd on the main loop while
-/// the application runs.
+/// SIGTERM, SIGINT and SIGHUP (the terminal or the session went away) as terminate:
+/// requests, read from a signalfd on the main loop while the application runs.
 class TerminationSignals {
 public:
     TerminationSignals()
@@ -141,6 +142,7 @@ public:
         sigemptyset(&set);
         sigaddset(&set, SIGTERM);
         sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGHUP);
         return set;
     }
 
@@ -367,6 +369,26 @@ void Application::blockTerminationSignals()
 {
     sigset_t set = TerminationSignals::signalSet();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void Application::displayConnectionLost()
+{
+    static const objc::SEL s_lost = objc::selector("applicationDisplayConnectionLost:");
+    if (!process().app || state().bDisplayLost)
+        return;
+    state().bDisplayLost = true;
+    objc::id delegate = state().delegate;
+    if (delegate && objc::respondsTo(delegate, s_lost)) {
+        objc::send<void>(delegate, s_lost, process().app);
+        return;
+    }
+    setExitStatus(1);
+    postTerminate();
+}
+
+bool Application::isDisplayConnectionLost()
+{
+    return state().bDisplayLost;
 }
 
 void Application::activate()

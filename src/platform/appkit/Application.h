@@ -17,7 +17,8 @@ enum class TerminateReply : NSUInteger {
 /// Its delegate (not retained) hears, when it answers them and with NSApp as argument:
 /// applicationWillFinishLaunching:, applicationDidFinishLaunching:,
 /// applicationShouldTerminate: (answers a TerminateReply as NSUInteger),
-/// applicationWillTerminate:, applicationDidBecomeActive:, applicationDidResignActive:.
+/// applicationWillTerminate:, applicationDidBecomeActive:, applicationDidResignActive:,
+/// and (this platform's own) applicationDisplayConnectionLost:.
 /// run, terminate:, stop:, sendEvent:, setDelegate:, setMainMenu:, setAppleMenu:,
 /// setServicesMenu:, hide:, unhide:, hideOtherApplications:, unhideAllApplications: and
 /// stopModal are messages (subclasses may override sendEvent:).
@@ -34,7 +35,7 @@ public:
     static objc::id delegate();
 
     /// Launches (will/did finish launching, activation) and runs the main run loop in the
-    /// default mode until terminate: ends it. SIGTERM and SIGINT become terminate: requests
+    /// default mode until terminate: ends it. SIGTERM, SIGINT and SIGHUP become terminate: requests
     /// while it runs. Ends the process after applicationWillTerminate: unless
     /// setExitsOnTerminate(false), in which case it returns.
     static void run();
@@ -50,10 +51,16 @@ public:
     static void setExitStatus(int status);
     [[nodiscard]] static int exitStatus();
 
-    /// Blocks SIGTERM and SIGINT in the calling thread, so that threads made afterwards
-    /// leave them to the main loop's signal source. run does it too; call it at the start of
-    /// main, before any thread exists.
+    /// Blocks SIGTERM, SIGINT and SIGHUP in the calling thread, so that threads made
+    /// afterwards leave them to the main loop's signal source. run does it too; call it at
+    /// the start of main, before any thread exists.
     static void blockTerminationSignals();
+
+    /// The display backend lost its connection for good (the X server ended). Tells the
+    /// delegate once (applicationDisplayConnectionLost:), which decides how the application
+    /// ends; without a delegate that answers it, terminate: follows with exit status 1.
+    static void displayConnectionLost();
+    [[nodiscard]] static bool isDisplayConnectionLost();
 
     static void activate();
     static void deactivate();

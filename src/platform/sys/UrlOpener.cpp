@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -115,6 +116,38 @@ private:
     bool m_bReady = false;
 };
 
+// The opener and the browser it starts get a clean signal state: nothing blocked (our
+// threads block the termination signals for the run loop) and nothing ignored (SIGPIPE).
+class CleanSignalAttributes {
+public:
+    CleanSignalAttributes()
+    {
+        if (::posix_spawnattr_init(&m_attributes) != 0)
+            return;
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        m_bReady = ::posix_spawnattr_setsigmask(&m_attributes, &none) == 0 &&
+                   ::posix_spawnattr_setsigdefault(&m_attributes, &all) == 0 &&
+                   ::posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+        if (!m_bReady)
+            ::posix_spawnattr_destroy(&m_attributes);
+    }
+    ~CleanSignalAttributes()
+    {
+        if (m_bReady)
+            ::posix_spawnattr_destroy(&m_attributes);
+    }
+    CleanSignalAttributes(const CleanSignalAttributes&) = delete;
+    CleanSignalAttributes& operator=(const CleanSignalAttributes&) = delete;
+
+    const posix_spawnattr_t* get() const { return m_bReady ? &m_attributes : nullptr; }
+
+private:
+    posix_spawnattr_t m_attributes{};
+    bool m_bReady = false;
+};
+
 bool spawnDetached(const std::vector<std::string>& argv)
 {
     std::vector<char*> args;
@@ -122,10 +155,11 @@ bool spawnDetached(const std::vector<std::string>& argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     const ClosingFileActions actions;
-    if (!actions.get())
+    const CleanSignalAttributes attributes;
+    if (!actions.get() || !attributes.get())
         return false;
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, args[0], actions.get(), nullptr, args.data(), environ) != 0)
+    if (::posix_spawnp(&pid, args[0], actions.get(), attributes.get(), args.data(), environ) != 0)
         return false;
     // Reap the opener when it ends so it leaves no zombie; the thread touches no shared state.
     std::thread([pid] {

@@ -12,6 +12,7 @@
 #include "updater/StandardErrorMessageSink.h"
 #include "updater/VessaUpdaterAppModule.h"
 
+#include <csignal>
 #include <memory>
 
 namespace Qor {
@@ -30,8 +31,12 @@ int main(int argc, char** argv)
     namespace appkit = platform::appkit;
     namespace objc = platform::objc;
 
-    // Before any thread exists, so that SIGTERM and SIGINT reach the run loop's quit path.
+    // Before any thread exists, so that SIGTERM, SIGINT and SIGHUP reach the run loop's quit
+    // path.
     appkit::Application::blockTerminationSignals();
+    // A closed pipe on standard error (or anywhere) must not end the program in the middle
+    // of an update: the write fails and is dropped.
+    std::signal(SIGPIPE, SIG_IGN);
     // Without a display: one line on standard error and status 1.
     appkit::x11::requireDisplayBackend("VessaUpdater");
     // A broken or missing skin says why on standard error instead of looking wrong in silence.

@@ -27,6 +27,11 @@ public:
     AlertWindow& operator=(const AlertWindow&) = delete;
 
     [[nodiscard]] std::optional<int> answer() const { return m_answer; }
+    /// The answer of an alert closed without a choice (Escape, the close request).
+    [[nodiscard]] int closedAnswer() const
+    {
+        return m_escape < m_buttons.size() ? m_buttons[m_escape].button.tag : -1;
+    }
     [[nodiscard]] unsigned long xWindow() const { return m_window; }
     [[nodiscard]] const std::vector<tButton>& buttons() const { return m_buttons; }
     [[nodiscard]] const cg::BackingStore& pixels() const { return m_store; }

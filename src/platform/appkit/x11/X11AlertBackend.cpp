@@ -27,16 +27,17 @@ const AlertWindow* X11AlertBackend::showing()
 int X11AlertBackend::runModal(const AlertDescription& alert)
 {
     X11Backend* backend = X11Backend::installed();
-    if (!backend || !textPainter())
+    if (!backend || backend->isConnectionLost() || !textPainter())
         return m_fallback.runModal(alert);
     AlertWindow window(*backend, alert);
     const AlertWindow* outer = std::exchange(current(), &window);
     cf::RunLoop& loop = cf::RunLoop::current();
     // Each pass may be the one that answers; the limit only bounds how long a pass waits.
-    while (!window.answer())
+    // Once the display is gone nobody can answer: the alert counts as closed.
+    while (!window.answer() && !backend->isConnectionLost())
         loop.runInMode(cf::RunLoopMode::ModalPanel, std::chrono::milliseconds(250), true);
     current() = outer;
-    return *window.answer();
+    return window.answer().value_or(window.closedAnswer());
 }
 
 } // namespace platform::appkit::x11

@@ -7,6 +7,7 @@
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowRegistry.h"
 #include "platform/appkit/x11/MenuStrip.h"
+#include "platform/appkit/x11/X11EventHandler.h"
 #include "platform/appkit/x11/X11AlertBackend.h"
 #include "platform/appkit/x11/X11EventSink.h"
 #include "platform/appkit/x11/X11ImageWriter.h"
@@ -14,12 +15,6 @@
 #include "platform/cf/RunLoop.h"
 #include "platform/coregraphics/Displays.h"
 #include "platform/objc/NSObject.h"
-
-// X.h defines FocusIn and FocusOut as macros: name our kinds before it comes in.
-namespace {
-constexpr auto kFocusInEvent = platform::appkit::RawWindowEvent::Kind::FocusIn;
-constexpr auto kFocusOutEvent = platform::appkit::RawWindowEvent::Kind::FocusOut;
-} // namespace
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -52,12 +47,19 @@ int ignoreError(Display*, XErrorEvent*)
     return 0;
 }
 
+// Nor may a broken connection: Xlib's default handler for it exits, and with it would go
+// the static objects under a running update. Each connection says what follows.
+int ignoreIOError(Display*)
+{
+    return 0;
+}
+
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
                             StructureNotifyMask;
 
 // The first display's top in the window system's coordinates: where y flips.
-double flipHeight()
+double firstDisplayTop()
 {
     const auto displays = cg::activeDisplays();
     if (displays.empty())
@@ -85,26 +87,6 @@ unsigned fontCursorFor(const std::string& name)
     return it == s_shapes.end() ? XC_left_ptr : it->second;
 }
 
-// The modifier a modifier key adds while it is down.
-unsigned modifierOfKey(std::string_view name)
-{
-    if (name == "LFSH" || name == "RTSH")
-        return RawModifier::Shift;
-    if (name == "LCTL" || name == "RCTL")
-        return RawModifier::Ctrl;
-    if (name == "LALT" || name == "RALT")
-        return RawModifier::Alt;
-    if (name == "LWIN" || name == "RWIN")
-        return RawModifier::Super;
-    return 0;
-}
-
-bool isInput(int type)
-{
-    return type == KeyPress || type == KeyRelease || type == ButtonPress || type == ButtonRelease ||
-           type == MotionNotify || type == EnterNotify || type == LeaveNotify;
-}
-
 } // namespace
 
 std::unique_ptr<X11Backend> X11Backend::connect(const char* displayName)
@@ -113,6 +95,7 @@ std::unique_ptr<X11Backend> X11Backend::connect(const char* displayName)
     if (!display)
         return nullptr;
     XSetErrorHandler(&ignoreError);
+    XSetIOErrorHandler(&ignoreIOError);
     return std::unique_ptr<X11Backend>(new X11Backend(display));
 }
 
@@ -133,8 +116,10 @@ X11Backend* X11Backend::installed()
 
 X11Backend::X11Backend(_XDisplay* display)
     : m_display(display), m_screen(DefaultScreen(display)), m_pKeyNames(std::make_unique<X11KeyNames>(display)),
-      m_pWriter(std::make_unique<X11ImageWriter>(display, DefaultScreen(display)))
+      m_pWriter(std::make_unique<X11ImageWriter>(display, DefaultScreen(display))),
+      m_pHandler(std::make_unique<X11EventHandler>(static_cast<X11EventPort&>(*this)))
 {
+    XSetIOErrorExitHandler(display, &X11Backend::onIOErrorExit, this);
     m_pStrip = std::make_unique<MenuStrip>(*this);
     m_pStrip->setApplicationName(program_invocation_short_name ? program_invocation_short_name : "");
     m_wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
@@ -166,7 +151,7 @@ X11Backend::X11Backend(_XDisplay* display)
         [this] {
             updateMenuStrip(false);
             XFlush(m_display);
-            if (XEventsQueued(m_display, QueuedAlready) > 0)
+            if (m_bLost || XEventsQueued(m_display, QueuedAlready) > 0)
                 cf::RunLoop::main().post([this] { processEvents(); }, cf::kCommonModes);
         },
         cf::kCommonModes);
@@ -175,11 +160,13 @@ X11Backend::X11Backend(_XDisplay* display)
 X11Backend::~X11Backend()
 {
     cf::RunLoop& loop = cf::RunLoop::main();
-    loop.removeFdSource(m_source);
-    loop.removeObserver(m_observer);
+    if (m_source)
+        loop.removeFdSource(m_source);
+    if (m_observer)
+        loop.removeObserver(m_observer);
     m_pStrip.reset();
     for (auto& [number, w] : m_windows)
-        if (w.xid)
+        if (w.xid && !m_bLost)
             XDestroyWindow(m_display, w.xid);
     XFreeCursor(m_display, m_blankCursor);
     XFreeCursor(m_display, m_cursor);
@@ -211,16 +198,6 @@ int X11Backend::stripHeight(NSInteger number) const
     return it == m_windows.end() ? 0 : it->second.strip;
 }
 
-X11Backend::tWindow* X11Backend::findX(unsigned long xid, NSInteger* number)
-{
-    for (auto& [n, w] : m_windows)
-        if (xid && w.xid == xid) {
-            *number = n;
-            return &w;
-        }
-    return nullptr;
-}
-
 void X11Backend::addSink(X11EventSink* sink)
 {
     m_sinks.push_back(sink);
@@ -240,6 +217,8 @@ void X11Backend::windowCreated(objc::id window, NSInteger number)
     tWindow& w = m_windows[number];
     w = tWindow{};
     w.content = Window::contentRect(window);
+    if (m_bLost)
+        return; // a window without pixels
     const tGeometry g = geometryOf(w);
     // Made where and as large as it is to be, so that no window manager ever sees it otherwise.
     XSetWindowAttributes attributes{};
@@ -272,10 +251,10 @@ void X11Backend::windowDestroyed(NSInteger number)
         m_stripWindow = 0;
         m_pStrip->setWindow(0);
     }
-    if (m_focusWanted == number)
-        m_focusWanted = 0;
-    if (xid)
-        XDestroyWindow(m_display, xid);
+    m_pHandler->forget(number);
+    if (!xid)
+        return;
+    XDestroyWindow(m_display, xid);
     XFlush(m_display);
 }
 
@@ -287,7 +266,7 @@ X11Backend::tGeometry X11Backend::geometryOf(const tWindow& w) const
     g.width = std::max(1, int(std::lround(c.size.width * s)));
     g.height = std::max(1, int(std::lround(c.size.height * s))) + w.strip;
     g.x = int(std::lround(c.origin.x * s));
-    g.y = int(std::lround((flipHeight() - (c.origin.y + c.size.height)) * s)) - w.strip;
+    g.y = int(std::lround((firstDisplayTop() - (c.origin.y + c.size.height)) * s)) - w.strip;
     return g;
 }
 
@@ -318,8 +297,10 @@ void X11Backend::place(NSInteger number, tWindow& w)
         // An unmapped window keeps its geometry until it is shown: a window manager answers
         // each request late, and the answers to older ones would read as someone else's resize.
         w.bGeometryPending = !w.bVisible;
-        if (w.bVisible)
+        if (w.bVisible) {
+            w.configureSerial = NextRequest(m_display);
             XMoveResizeWindow(m_display, w.xid, x, y, unsigned(width), unsigned(height));
+        }
     }
 }
 
@@ -337,8 +318,10 @@ void X11Backend::windowOrdered(NSInteger number, bool visible)
     // answer a later one with the old size.
     if (visible) {
         updateMenuStrip(false);
-        if (std::exchange(w.bGeometryPending, false))
+        if (std::exchange(w.bGeometryPending, false)) {
+            w.configureSerial = NextRequest(m_display);
             XMoveResizeWindow(m_display, w.xid, w.x, w.y, unsigned(w.width), unsigned(w.height));
+        }
         XMapRaised(m_display, w.xid);
     } else {
         XUnmapWindow(m_display, w.xid);
@@ -370,7 +353,7 @@ void X11Backend::windowTitleChanged(NSInteger number, const std::string& title)
 
 void X11Backend::windowMadeKey(NSInteger number)
 {
-    m_focusWanted = number;
+    m_pHandler->setFocusWanted(number);
     auto it = m_windows.find(number);
     if (it != m_windows.end() && it->second.bVisible && !m_pModal)
         focusXWindow(it->second.xid);
@@ -378,7 +361,7 @@ void X11Backend::windowMadeKey(NSInteger number)
 
 void X11Backend::focusXWindow(unsigned long window)
 {
-    if (!window)
+    if (!window || m_bLost)
         return;
     XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
     XFlush(m_display);
@@ -387,7 +370,7 @@ void X11Backend::focusXWindow(unsigned long window)
 void X11Backend::refocusKeyWindow()
 {
     const NSInteger key = Window::windowNumber(Application::keyWindow());
-    m_focusWanted = key;
+    m_pHandler->setFocusWanted(key);
     focusXWindow(xWindow(key));
 }
 
@@ -411,7 +394,7 @@ void X11Backend::present(NSInteger number, const cg::BackingStore& store, NSRect
 void X11Backend::presentAll(NSInteger number, tWindow& w)
 {
     if (w.strip)
-        paintStrip(number, w);
+        paintStrip(w);
     objc::id window = WindowRegistry::instance().windowWithNumber(number);
     if (!window || !w.xid)
         return;
@@ -419,7 +402,7 @@ void X11Backend::presentAll(NSInteger number, tWindow& w)
     m_pWriter->put(w.xid, store, 0, 0, store.width(), store.height(), 0, w.strip);
 }
 
-void X11Backend::paintStrip(NSInteger, tWindow& w)
+void X11Backend::paintStrip(X11WindowRecord& w)
 {
     if (!w.xid || !w.strip)
         return;
@@ -454,7 +437,7 @@ void X11Backend::updateMenuStrip(bool repaint)
         if (changed)
             presentAll(target, w); // the content moved down or up
         else
-            paintStrip(target, w);
+            paintStrip(w);
     }
 }
 
@@ -462,6 +445,8 @@ void X11Backend::updateMenuStrip(bool repaint)
 
 void X11Backend::setCursor(const CursorShape& cursor)
 {
+    if (m_bLost)
+        return;
     const ::Cursor next = XCreateFontCursor(m_display, fontCursorFor(cursor.name));
     XFreeCursor(m_display, m_cursor);
     m_cursor = next;
@@ -482,6 +467,8 @@ void X11Backend::setCursorHidden(bool hidden)
 
 void X11Backend::warpPointer(cg::CGPoint point)
 {
+    if (m_bLost)
+        return;
     const double s = scale();
     XWarpPointer(m_display, 0, RootWindow(m_display, m_screen), 0, 0, 0, 0, int(std::lround(point.x * s)),
                  int(std::lround(point.y * s)));
@@ -492,190 +479,165 @@ void X11Backend::warpPointer(cg::CGPoint point)
 
 void X11Backend::processEvents()
 {
-    while (XPending(m_display) > 0) {
+    while (!m_bLost && XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
-        handleEvent(event);
+        if (m_bLost)
+            break;
+        m_pHandler->handle(event);
     }
+    if (m_bLost)
+        giveUpConnection();
 }
 
-unsigned X11Backend::pointerModifiers(unsigned state) const
+// --- The event handlers' port
+
+X11WindowRecord* X11Backend::findWindow(unsigned long xid, NSInteger& number)
 {
-    unsigned raw = 0;
-    if (state & ShiftMask)
-        raw |= RawModifier::Shift;
-    if (state & LockMask)
-        raw |= RawModifier::CapsLock;
-    if (state & ControlMask)
-        raw |= RawModifier::Ctrl;
-    if (state & Mod1Mask)
-        raw |= RawModifier::Alt;
-    if (state & Mod4Mask)
-        raw |= RawModifier::Super;
-    return raw;
+    for (auto& [n, w] : m_windows)
+        if (xid && w.xid == xid) {
+            number = n;
+            return &w;
+        }
+    return nullptr;
 }
 
-void X11Backend::handleEvent(XEvent& event)
+X11EventSink* X11Backend::sinkFor(unsigned long xid)
 {
     for (X11EventSink* sink : m_sinks)
-        if (sink->ownsWindow(event.xany.window)) {
-            sink->handleEvent(event);
-            return;
-        }
-    if (event.type == MappingNotify) {
-        XRefreshKeyboardMapping(&event.xmapping);
-        m_pKeyNames = std::make_unique<X11KeyNames>(m_display);
-        return;
-    }
-    if (m_pModal && isInput(event.type))
-        return; // a modal alert is up: only it takes input
-    NSInteger number = 0;
-    tWindow* w = findX(event.xany.window, &number);
-    if (!w)
-        return;
-    Dispatcher& dispatcher = Dispatcher::instance();
-    const double s = scale();
-    auto contentPoint = [&](int x, int y) { return NSPoint{x / s, (y - w->strip) / s}; };
+        if (sink->ownsWindow(xid))
+            return sink;
+    return nullptr;
+}
 
-    switch (event.type) {
-    case Expose: {
-        const XExposeEvent& e = event.xexpose;
-        if (e.y < w->strip)
-            paintStrip(number, *w);
-        if (objc::id window = WindowRegistry::instance().windowWithNumber(number))
-            m_pWriter->put(w->xid, Window::backingStore(window), e.x, e.y - w->strip, e.width, e.height, e.x,
-                           e.y);
-        break;
+bool X11Backend::isResizable(NSInteger number) const
+{
+    objc::id window = WindowRegistry::instance().windowWithNumber(number);
+    return window && (Window::styleMask(window) & WindowStyleMask::Resizable);
+}
+
+double X11Backend::flipHeight() const
+{
+    return firstDisplayTop();
+}
+
+int X11Backend::screenWidth() const
+{
+    return DisplayWidth(m_display, m_screen);
+}
+
+int X11Backend::screenHeight() const
+{
+    return DisplayHeight(m_display, m_screen);
+}
+
+std::string_view X11Backend::keyName(unsigned keycode) const
+{
+    return m_pKeyNames->nameOf(keycode);
+}
+
+void X11Backend::keyboardMappingChanged(const XEvent& event)
+{
+    XMappingEvent mapping = event.xmapping;
+    mapping.display = m_display;
+    XRefreshKeyboardMapping(&mapping);
+    m_pKeyNames = std::make_unique<X11KeyNames>(m_display);
+}
+
+void X11Backend::putContent(NSInteger number, const X11WindowRecord& window, int x, int y, int width, int height)
+{
+    if (objc::id w = WindowRegistry::instance().windowWithNumber(number))
+        m_pWriter->put(window.xid, Window::backingStore(w), x, y, width, height, x, y + window.strip);
+}
+
+void X11Backend::pressOnStrip(unsigned long xid, int x)
+{
+    m_pStrip->pressOnStrip(xid, x);
+}
+
+bool X11Backend::closeStripList()
+{
+    if (!m_pStrip->isOpen())
+        return false;
+    m_pStrip->close();
+    return true;
+}
+
+void X11Backend::stripWindowGone(NSInteger number)
+{
+    if (m_stripWindow != number)
+        return;
+    m_stripWindow = 0;
+    m_pStrip->setWindow(0);
+}
+
+bool X11Backend::rootPosition(unsigned long xid, int& x, int& y)
+{
+    ::Window child = 0;
+    return XTranslateCoordinates(m_display, xid, RootWindow(m_display, m_screen), 0, 0, &x, &y, &child) != 0;
+}
+
+void X11Backend::restoreSize(X11WindowRecord& window)
+{
+    if (!window.xid)
+        return;
+    window.configureSerial = NextRequest(m_display);
+    XResizeWindow(m_display, window.xid, unsigned(window.width), unsigned(window.height));
+}
+
+void X11Backend::deliver(const RawPointerEvent& event)
+{
+    Dispatcher::instance().deliver(event);
+}
+
+void X11Backend::deliver(const RawScrollEvent& event)
+{
+    Dispatcher::instance().deliver(event);
+}
+
+void X11Backend::deliver(const RawKeyEvent& event)
+{
+    Dispatcher::instance().deliver(event);
+}
+
+void X11Backend::deliver(const RawWindowEvent& event)
+{
+    Dispatcher::instance().deliver(event);
+}
+
+void X11Backend::windowGone(NSInteger number)
+{
+    if (objc::id window = WindowRegistry::instance().windowWithNumber(number)) {
+        objc::AutoreleasePool pool;
+        objc::StrongRef keep = objc::StrongRef::retained(window);
+        Window::close(window);
     }
-    case ButtonPress:
-    case ButtonRelease: {
-        const XButtonEvent& e = event.xbutton;
-        const bool press = event.type == ButtonPress;
-        if (e.button >= 4 && e.button <= 7) {
-            if (press) {
-                const double dy = e.button == 4 ? 1 : e.button == 5 ? -1 : 0;
-                const double dx = e.button == 6 ? 1 : e.button == 7 ? -1 : 0;
-                dispatcher.deliver(RawScrollEvent{number, contentPoint(e.x, e.y), dx, dy, false,
-                                                  pointerModifiers(e.state)});
-            }
-            break;
-        }
-        if (press && e.y < w->strip) {
-            if (e.button == Button1)
-                m_pStrip->pressOnStrip(w->xid, e.x);
-            break;
-        }
-        // Left, right, middle, then the others (side buttons 8 and 9 become 3 and 4).
-        const int button = e.button == Button1 ? 0 : e.button == Button3 ? 1 : e.button == Button2 ? 2 : int(e.button) - 5;
-        dispatcher.deliver(RawPointerEvent{press ? RawPointerEvent::Kind::Press : RawPointerEvent::Kind::Release,
-                                           number, contentPoint(e.x, e.y), button, pointerModifiers(e.state)});
-        break;
-    }
-    case MotionNotify:
-    case EnterNotify: {
-        const int x = event.type == MotionNotify ? event.xmotion.x : event.xcrossing.x;
-        const int y = event.type == MotionNotify ? event.xmotion.y : event.xcrossing.y;
-        const unsigned state = event.type == MotionNotify ? event.xmotion.state : event.xcrossing.state;
-        const bool buttons = (state & (Button1Mask | Button2Mask | Button3Mask)) != 0;
-        if (event.type == EnterNotify && event.xcrossing.mode != NotifyNormal)
-            break;
-        if (y < w->strip && !buttons)
-            dispatcher.deliver(RawPointerEvent{RawPointerEvent::Kind::Leave, number, {}, 0, pointerModifiers(state)});
-        else
-            dispatcher.deliver(
-                RawPointerEvent{RawPointerEvent::Kind::Move, number, contentPoint(x, y), 0, pointerModifiers(state)});
-        break;
-    }
-    case LeaveNotify:
-        if (event.xcrossing.mode == NotifyNormal)
-            dispatcher.deliver(RawPointerEvent{RawPointerEvent::Kind::Leave, number,
-                                               contentPoint(event.xcrossing.x, event.xcrossing.y), 0,
-                                               pointerModifiers(event.xcrossing.state)});
-        break;
-    case KeyPress:
-    case KeyRelease: {
-        const XKeyEvent& e = event.xkey;
-        const std::string name(m_pKeyNames->nameOf(e.keycode));
-        if (name.empty())
-            break;
-        const bool press = event.type == KeyPress;
-        if (press && name == "ESC" && m_pStrip->isOpen()) {
-            m_pStrip->close();
-            break;
-        }
-        const bool repeat = press && !m_keysDown.insert(e.keycode).second;
-        if (!press)
-            m_keysDown.erase(e.keycode);
-        unsigned modifiers = pointerModifiers(e.state);
-        if (const unsigned own = modifierOfKey(name))
-            modifiers = press ? modifiers | own : modifiers & ~own;
-        dispatcher.deliver(RawKeyEvent{name, press, repeat, modifiers});
-        break;
-    }
-    case FocusIn:
-        if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
-            event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior)
-            break;
-        if (m_focusWanted && m_focusWanted != number)
-            break; // an old request: the focus is on its way elsewhere
-        m_focusWanted = 0;
-        dispatcher.deliver(RawWindowEvent{kFocusInEvent, number, {}});
-        break;
-    case FocusOut:
-        if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
-            event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior || m_pModal)
-            break;
-        m_keysDown.clear();
-        dispatcher.deliver(RawWindowEvent{kFocusOutEvent, number, {}});
-        break;
-    case ConfigureNotify: {
-        const XConfigureEvent& e = event.xconfigure;
-        int rx = e.x, ry = e.y;
-        if (!e.send_event) {
-            ::Window child = 0;
-            XTranslateCoordinates(m_display, w->xid, RootWindow(m_display, m_screen), 0, 0, &rx, &ry, &child);
-        }
-        if (rx == w->x && ry == w->y && e.width == w->width && e.height == w->height)
-            break; // what we asked for
-        const bool resized = e.width != w->width || e.height != w->height;
-        w->x = rx;
-        w->y = ry;
-        w->width = e.width;
-        w->height = e.height;
-        const double contentHeight = (e.height - w->strip) / s;
-        const NSRect content{{rx / s, flipHeight() - (ry + e.height) / s}, {e.width / s, contentHeight}};
-        dispatcher.deliver(
-            RawWindowEvent{resized ? RawWindowEvent::Kind::Resize : RawWindowEvent::Kind::Move, number, content});
-        break;
-    }
-    case ClientMessage:
-        if (event.xclient.message_type == m_wmProtocols && Atom(event.xclient.data.l[0]) == m_wmDelete)
-            dispatcher.deliver(RawWindowEvent{RawWindowEvent::Kind::CloseRequest, number, {}});
-        break;
-    case MapNotify:
-        if (m_focusWanted == number && !m_pModal)
-            focusXWindow(w->xid);
-        break;
-    case DestroyNotify:
-        // Someone else destroyed it (xdotool's windowclose does): the window is gone for the
-        // user, so it closes, without the question a close request may ask. Nothing of the
-        // backend's is touched after the close, which may destroy the window object.
-        if (event.xdestroywindow.window == w->xid) {
-            w->xid = 0;
-            if (m_stripWindow == number) {
-                m_stripWindow = 0;
-                m_pStrip->setWindow(0);
-            }
-            if (objc::id window = WindowRegistry::instance().windowWithNumber(number)) {
-                objc::AutoreleasePool pool;
-                objc::StrongRef keep = objc::StrongRef::retained(window);
-                Window::close(window);
-            }
-        }
-        break;
-    default:
-        break;
-    }
+}
+
+// --- A lost connection
+
+void X11Backend::onIOErrorExit(Display*, void* self)
+{
+    // Returning leaves the connection marked broken: every later Xlib call on it returns at
+    // once. The rest happens on the run loop, outside whatever Xlib call noticed it.
+    auto* backend = static_cast<X11Backend*>(self);
+    backend->m_bLost = true;
+}
+
+void X11Backend::giveUpConnection()
+{
+    if (m_bLossHandled)
+        return;
+    m_bLossHandled = true;
+    // The X windows went with the server.
+    for (auto& [number, w] : m_windows)
+        w.xid = 0;
+    m_stripWindow = 0;
+    m_pStrip->setWindow(0);
+    cf::RunLoop& loop = cf::RunLoop::main();
+    loop.removeFdSource(std::exchange(m_source, 0));
+    loop.removeObserver(std::exchange(m_observer, 0));
+    Application::displayConnectionLost();
 }
 
 } // namespace platform::appkit::x11

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "platform/appkit/DisplayBackend.h"
+#include "platform/appkit/x11/X11EventPort.h"
+#include "platform/appkit/x11/X11WindowRecord.h"
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ union _XEvent;
 namespace platform::appkit::x11 {
 
 class MenuStrip;
+class X11EventHandler;
 class X11EventSink;
 class X11ImageWriter;
 class X11KeyNames;
@@ -24,7 +26,9 @@ class X11KeyNames;
 /// raw input, the application's main menu as a strip at the top of its main window. There
 /// may be no window manager: the backend gives the keyboard focus itself. The connection is
 /// a source of the main run loop in the common modes, so modal runs keep it serviced.
-class X11Backend final : public DisplayBackend {
+/// When the connection is lost (the server ended) the backend makes no more X requests and
+/// tells the application once; its windows go on without pixels.
+class X11Backend final : public DisplayBackend, private X11EventPort {
 public:
     /// Connects to the display (null: $DISPLAY) and adds the connection to the main run loop;
     /// null when there is no connection. Describes the X screen as the only display.
@@ -75,16 +79,11 @@ public:
     void focusXWindow(unsigned long window);
     /// Gives it back to the key window's X window.
     void refocusKeyWindow();
+    /// The connection to the X server is gone for good.
+    [[nodiscard]] bool isConnectionLost() const { return m_bLost; }
 
 private:
-    struct tWindow {
-        unsigned long xid = 0; ///< 0 once the X window is gone
-        foundation::NSRect content;
-        bool bVisible = false;
-        int strip = 0; ///< pixels of menu strip above the content
-        int x = 0, y = 0, width = 0, height = 0; ///< the X geometry last asked for
-        bool bGeometryPending = false; ///< asked for while unmapped, not yet sent
-    };
+    using tWindow = X11WindowRecord;
 
     /// Where an X window goes, in root pixels, its menu strip included.
     struct tGeometry {
@@ -92,32 +91,60 @@ private:
     };
 
     X11Backend(_XDisplay* display);
-    void handleEvent(_XEvent& event);
-    tWindow* findX(unsigned long xid, foundation::NSInteger* number);
     [[nodiscard]] tGeometry geometryOf(const tWindow& w) const;
     /// Sets the window's hints and, when it changed, its X geometry.
     void place(foundation::NSInteger number, tWindow& w);
     void presentAll(foundation::NSInteger number, tWindow& w);
-    void paintStrip(foundation::NSInteger number, tWindow& w);
-    [[nodiscard]] unsigned pointerModifiers(unsigned state) const;
-    [[nodiscard]] double scale() const;
+    /// Called by Xlib when the connection broke; it must not end the process.
+    static void onIOErrorExit(_XDisplay* display, void* self);
+    /// Once the connection is lost: no more X, the sources removed, the application told.
+    void giveUpConnection();
+
+    // --- X11EventPort
+    X11WindowRecord* findWindow(unsigned long xid, foundation::NSInteger& number) override;
+    X11EventSink* sinkFor(unsigned long xid) override;
+    [[nodiscard]] bool isModal() const override { return m_pModal != nullptr; }
+    [[nodiscard]] bool isResizable(foundation::NSInteger number) const override;
+    [[nodiscard]] double scale() const override;
+    [[nodiscard]] double flipHeight() const override;
+    [[nodiscard]] int screenWidth() const override;
+    [[nodiscard]] int screenHeight() const override;
+    [[nodiscard]] std::string_view keyName(unsigned keycode) const override;
+    void keyboardMappingChanged(const _XEvent& event) override;
+    [[nodiscard]] unsigned long wmProtocolsAtom() const override { return m_wmProtocols; }
+    [[nodiscard]] unsigned long wmDeleteAtom() const override { return m_wmDelete; }
+    void putContent(foundation::NSInteger number, const X11WindowRecord& window, int x, int y, int width,
+                    int height) override;
+    void paintStrip(X11WindowRecord& window) override;
+    void pressOnStrip(unsigned long xid, int x) override;
+    bool closeStripList() override;
+    void stripWindowGone(foundation::NSInteger number) override;
+    void focus(unsigned long xid) override { focusXWindow(xid); }
+    bool rootPosition(unsigned long xid, int& x, int& y) override;
+    void restoreSize(X11WindowRecord& window) override;
+    void deliver(const RawPointerEvent& event) override;
+    void deliver(const RawScrollEvent& event) override;
+    void deliver(const RawKeyEvent& event) override;
+    void deliver(const RawWindowEvent& event) override;
+    void windowGone(foundation::NSInteger number) override;
 
     _XDisplay* m_display = nullptr;
     int m_screen = 0;
     std::unique_ptr<X11KeyNames> m_pKeyNames;
     std::unique_ptr<X11ImageWriter> m_pWriter;
     std::unique_ptr<MenuStrip> m_pStrip;
+    std::unique_ptr<X11EventHandler> m_pHandler;
     std::map<foundation::NSInteger, tWindow> m_windows;
     std::vector<X11EventSink*> m_sinks;
     X11EventSink* m_pModal = nullptr;
-    std::set<unsigned> m_keysDown;
     foundation::NSInteger m_stripWindow = 0;
-    foundation::NSInteger m_focusWanted = 0;
     unsigned long m_cursor = 0;
     unsigned long m_blankCursor = 0;
     bool m_bCursorHidden = false;
     unsigned long m_wmProtocols = 0, m_wmDelete = 0;
     std::uint64_t m_source = 0, m_observer = 0;
+    bool m_bLost = false;
+    bool m_bLossHandled = false;
 };
 
 } // namespace platform::appkit::x11
