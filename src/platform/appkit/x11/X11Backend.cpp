@@ -433,6 +433,15 @@ void X11Backend::updateMenuStrip(bool repaint)
     }
 }
 
+void X11Backend::hideApplication()
+{
+    m_pStrip->close();
+    for (auto& [number, w] : m_windows)
+        if (w.xid && w.bVisible)
+            XIconifyWindow(m_display, w.xid, m_screen);
+    XFlush(m_display);
+}
+
 // --- Cursors and pointer
 
 void X11Backend::setCursor(const CursorShape& cursor)

@@ -50,6 +50,9 @@ public:
     void setCursor(const CursorShape& cursor) override;
     void setCursorHidden(bool hidden) override;
     void warpPointer(cg::CGPoint point) override;
+    /// The window manager iconifies on request (ICCCM WM_CHANGE_STATE, XIconifyWindow).
+    [[nodiscard]] bool canHideApplication() const override { return true; }
+    void hideApplication() override;
 
     // --- For the backend's own windows and for tests
     [[nodiscard]] _XDisplay* display() const { return m_display; }
