@@ -10,9 +10,11 @@
 #include "platform/appkit/x11/X11AlertBackend.h"
 #include "platform/appkit/x11/X11EventSink.h"
 #include "platform/appkit/x11/X11ImageWriter.h"
+#include "platform/appkit/x11/X11KeyLayout.h"
 #include "platform/appkit/x11/X11KeyNames.h"
 #include "platform/cf/RunLoop.h"
 #include "platform/coregraphics/Displays.h"
+#include "platform/keyboard/KeyLayout.h"
 #include "platform/objc/NSObject.h"
 
 // X.h defines FocusIn and FocusOut as macros: name our kinds before it comes in.
@@ -119,8 +121,10 @@ void X11Backend::registerBackend()
 {
     registerDisplayBackend("x11", []() -> std::unique_ptr<DisplayBackend> {
         std::unique_ptr<X11Backend> backend = connect();
-        if (backend)
+        if (backend) {
             setAlertBackend(std::make_unique<X11AlertBackend>());
+            backend->installServerKeymap();
+        }
         return backend;
     });
 }
@@ -132,6 +136,7 @@ X11Backend* X11Backend::installed()
 
 X11Backend::X11Backend(_XDisplay* display)
     : m_display(display), m_screen(DefaultScreen(display)), m_pKeyNames(std::make_unique<X11KeyNames>(display)),
+      m_pKeyLayout(std::make_shared<X11KeyLayout>(display)),
       m_pWriter(std::make_unique<X11ImageWriter>(display, DefaultScreen(display)))
 {
     m_pStrip = std::make_unique<MenuStrip>(*this);
@@ -173,6 +178,10 @@ X11Backend::X11Backend(_XDisplay* display)
 
 X11Backend::~X11Backend()
 {
+    if (m_bKeymapInstalled) {
+        setKeyboardMapper(nullptr);
+        keyboard::setKeyLayoutSource({});
+    }
     cf::RunLoop& loop = cf::RunLoop::main();
     loop.removeFdSource(m_source);
     loop.removeObserver(m_observer);
@@ -184,6 +193,18 @@ X11Backend::~X11Backend()
     XFreeCursor(m_display, m_cursor);
     m_pWriter.reset(); // its GC belongs to the connection
     XCloseDisplay(m_display);
+}
+
+void X11Backend::installServerKeymap()
+{
+    if (!m_pKeyLayout->hasKeymap())
+        return; // the user's default layout stays
+    setKeyboardMapper(std::make_unique<LayoutKeyboardMapper>(m_pKeyLayout));
+    keyboard::setKeyLayoutSource([layout = std::weak_ptr<X11KeyLayout>(m_pKeyLayout)] {
+        const auto current = layout.lock();
+        return current ? current->snapshot() : nullptr;
+    });
+    m_bKeymapInstalled = true;
 }
 
 double X11Backend::scale() const
@@ -511,6 +532,10 @@ void X11Backend::handleEvent(XEvent& event)
         m_pKeyNames = std::make_unique<X11KeyNames>(m_display);
         return;
     }
+    if (m_pKeyLayout->handleEvent(event)) {
+        m_pKeyNames = std::make_unique<X11KeyNames>(m_display);
+        return;
+    }
     if (m_pModal && isInput(event.type))
         return; // a modal alert is up: only it takes input
     NSInteger number = 0;
@@ -590,7 +615,8 @@ void X11Backend::handleEvent(XEvent& event)
         const bool repeat = press && !m_keysDown.insert(e.keycode).second;
         if (!press)
             m_keysDown.erase(e.keycode);
-        unsigned modifiers = pointerModifiers(e.state);
+        // The level modifiers (Mod2, AltGr's Mod5) and the group go along for the keymap.
+        unsigned modifiers = pointerModifiers(e.state) | (e.state & (Mod2Mask | Mod5Mask | (3u << 13)));
         if (const unsigned own = modifierOfKey(name))
             modifiers = press ? modifiers | own : modifiers & ~own;
         dispatcher.deliver(RawKeyEvent{name, press, repeat, modifiers});

@@ -16,6 +16,7 @@ namespace platform::appkit::x11 {
 class MenuStrip;
 class X11EventSink;
 class X11ImageWriter;
+class X11KeyLayout;
 class X11KeyNames;
 
 /// The display backend on an X server: one X window per window content area, placed where
@@ -61,6 +62,10 @@ public:
     /// The height in pixels of the menu strip above the window's content (0 without one).
     [[nodiscard]] int stripHeight(foundation::NSInteger number) const;
     [[nodiscard]] const X11KeyNames& keyNames() const { return *m_pKeyNames; }
+    [[nodiscard]] const X11KeyLayout& keyLayout() const { return *m_pKeyLayout; }
+    /// Makes the server's keymap the one of key events and of the key tables (until this
+    /// backend goes); choosing the backend does it.
+    void installServerKeymap();
     [[nodiscard]] X11ImageWriter& imageWriter() { return *m_pWriter; }
     [[nodiscard]] MenuStrip& menuStrip() { return *m_pStrip; }
     /// The application's name, shown as the title of the application menu.
@@ -100,6 +105,8 @@ private:
     _XDisplay* m_display = nullptr;
     int m_screen = 0;
     std::unique_ptr<X11KeyNames> m_pKeyNames;
+    std::shared_ptr<X11KeyLayout> m_pKeyLayout;
+    bool m_bKeymapInstalled = false;
     std::unique_ptr<X11ImageWriter> m_pWriter;
     std::unique_ptr<MenuStrip> m_pStrip;
     std::map<foundation::NSInteger, tWindow> m_windows;
