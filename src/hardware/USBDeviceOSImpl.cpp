@@ -1,5 +1,7 @@
 #include "hardware/USBDeviceOSImpl.h"
 
+#include "hardware/OpenDeniedReport.h"
+#include "platform/iokit/IOReturn.h"
 #include "platform/iokit/UsbBackend.h"
 
 #include "gp/StringUtil.h"
@@ -71,6 +73,9 @@ USBDevice::OSImpl::getUSBDeviceInterfaceFor(platform::iokit::UsbBackend& backend
     auto interface = backend.open(service, status);
     if (!interface) {
         std::printf("Couldn't create a USB device interface (%08x)\n", status);
+        if (status == platform::iokit::kIOReturnNotPrivileged)
+            if (const auto ids = backend.readDeviceIds(service))
+                OpenDeniedReport::report(*ids);
         return nullptr;
     }
     return interface;

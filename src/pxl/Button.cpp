@@ -18,6 +18,7 @@ enum : std::uint32_t {
     eKeyDown = 1100,
 };
 constexpr std::uint32_t s_uReturnKey = 5;
+constexpr std::uint32_t s_uSpaceKey = 0x20;
 constexpr std::uint32_t s_uKeyCodeMask = 0x1FFFF;
 constexpr std::uint32_t s_uKeyModifierMask = 0xFF000000;
 } // namespace
@@ -112,7 +113,12 @@ void Button::onMouse(std::uint32_t id, UIA::MouseEventData* data)
 
 bool Button::onKey(std::uint32_t id, UIA::KeyEventData* data)
 {
-    if (id != eKeyDown || !data || (std::uint32_t(data->key) & s_uKeyCodeMask) != s_uReturnKey)
+    if (id != eKeyDown || !data)
+        return false;
+    const std::uint32_t key = std::uint32_t(data->key) & s_uKeyCodeMask;
+    // Space presses a button that answers keys, as on every desktop; in key mode 0 it stays
+    // the keyboard's, like any other key.
+    if (key != s_uReturnKey && !(key == s_uSpaceKey && m_uKeyMode != 0))
         return false;
     const auto keep = weak_from_this().lock();
     const tSignalData d{std::uint32_t(data->key) & s_uKeyModifierMask, std::uint8_t(data->firstPress ? 1 : 0), 0};

@@ -38,6 +38,10 @@ public:
     Button() = default;
 
     Button* style(const std::string& text, const char* className);
+    /// What Return (and Space) do while the button has the keyboard focus: 0 nothing (the key
+    /// still counts as handled), 1 `m_clicked`, 2 `m_alternateClicked`.
+    void setKeyMode(std::uint32_t mode) { m_uKeyMode = mode; }
+    [[nodiscard]] std::uint32_t getKeyMode() const { return m_uKeyMode; }
 
     [[nodiscard]] const qor::symbol& getClass() const override;
     void onMouse(std::uint32_t id, UIA::MouseEventData* data) override;

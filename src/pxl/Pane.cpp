@@ -596,6 +596,9 @@ void Pane::onMouseButtonPressedEvent(UIA::MouseButtonEventData* data, const std:
         setDown(target);
         m_bHeldButtons.fill(false);
     }
+    // The left button joining a press gesture gives the pressed widget its pressed look.
+    if (b == 1 && !m_bHeldButtons[1] && m_pPressedWidget)
+        m_pPressedWidget->setInvalid(0);
     m_bHeldButtons[std::size_t(b)] = true;
     setOver(target);
     const std::shared_ptr<Widget> pressed = hold(m_pPressedWidget);

@@ -181,6 +181,11 @@ public:
     [[nodiscard]] Widget* getHoverWidget() const { return m_pHoverWidget; }
     [[nodiscard]] Widget* getEnteredWidget() const { return m_pEnteredWidget; }
     [[nodiscard]] Widget* getPressedWidget() const { return m_pPressedWidget; }
+    /// Whether button `b` (1 left, 2 right, 4 middle) is held in the current press gesture.
+    [[nodiscard]] bool isButtonHeld(int b) const
+    {
+        return b >= 0 && b <= s_maxButton && m_bHeldButtons[std::size_t(b)];
+    }
     [[nodiscard]] Widget* getFocusWidget() const { return m_pFocusWidget; }
     [[nodiscard]] Widget* getPrevFocusWidget() const { return m_pPrevFocusWidget; }
     [[nodiscard]] Widget* getInputWidget() const { return m_pInputWidget; }

@@ -11,8 +11,12 @@ namespace {
 
 bool isEnabled(const Widget& w) { return w.hasFlags(Widget::eEnabled | Widget::eParentsEnabled); }
 bool isSelected(const Widget& w) { return w.hasFlags(Widget::eSelected); }
-// The pane holds a pressed widget only while the left button is down.
-bool isDown(const Widget& w) { return w.getPane() && w.getPane()->getPressedWidget() == &w; }
+// Pressed means pressed with the left button: a right or middle press gives no pressed look.
+constexpr int s_iLeftButton = 1;
+bool isDown(const Widget& w)
+{
+    return w.getPane() && w.getPane()->getPressedWidget() == &w && w.getPane()->isButtonHeld(s_iLeftButton);
+}
 bool isOver(const Widget& w) { return w.getPane() && w.getPane()->getHoverWidget() == &w; }
 bool hasFocus(const Widget& w) { return w.getPane() && w.getPane()->getFocusWidget() == &w; }
 bool hasInput(const Widget& w) { return w.getPane() && w.getPane()->getInputWidget() == &w; }

@@ -365,6 +365,11 @@ void Widget::setCanOver(bool on)
         m_pPane->setOver(nullptr);
 }
 
+void Widget::setCanFocus(bool on)
+{
+    setFlag(m_uFlags, eFocusable, on);
+}
+
 void Widget::setFocus()
 {
     if (!m_pPane)

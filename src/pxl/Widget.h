@@ -129,6 +129,8 @@ public:
     void setActive(bool on);
     void setEnabled(bool on);
     void setCanOver(bool on);
+    /// Whether a press or setFocus may give this widget the keyboard focus (keys then reach it).
+    void setCanFocus(bool on);
     void activate(Pane& pane, bool active, bool fromParent);
     /// Gives the focus to the nearest focusable widget from here upward.
     void setFocus();

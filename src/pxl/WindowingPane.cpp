@@ -11,6 +11,8 @@
 #include "uia/WindowBase.h"
 #include "uia/resources/Cursor.h"
 
+#include <utility>
+
 namespace Qor::PXL {
 
 void WindowingPane::setCursor(eStdCursor cursor)
@@ -119,9 +121,18 @@ bool WindowingPane::onEvent(std::uint32_t id, UIA::EventData* data)
     if (id == UIA::kEventWindowResignedKey) {
         if (m_pFocusWidget) {
             m_pFocusWidget->setInvalid(0);
-            m_pFocusWidget = nullptr;
+            m_pPrevFocusWidget = std::exchange(m_pFocusWidget, nullptr);
         }
         return true;
+    }
+    if (id == UIA::kEventWindowBecameKey) {
+        // Keys reach the focus widget only through the view: it becomes the first responder
+        // again, for a focus given before the window existed or taken by the loss of key.
+        if (m_pFocusWidget)
+            setKeyFocus();
+        else if (m_pPrevFocusWidget)
+            moveFocusUpFrom(m_pPrevFocusWidget);
+        return Pane::onEvent(id, data);
     }
     if (id == UIA::kEventWindowDeactivate) {
         setOver(nullptr);

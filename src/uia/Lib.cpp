@@ -4,6 +4,8 @@
 #include "uia/CursorManager.h"
 #include "uia/Keys.h"
 
+#include "platform/keyboard/KeyLayout.h"
+
 namespace Qor::UIA {
 
 bool Lib::s_bInit = false;
@@ -12,6 +14,11 @@ bool Lib::init()
 {
     try {
         DETAIL::Keys::init();
+        // A layout the display follows (the X server's) builds the tables again when it changes.
+        platform::keyboard::setKeyLayoutChangedHandler([] {
+            DETAIL::Keys::deInit();
+            DETAIL::Keys::init();
+        });
         if (!CursorManager::isInited())
             CursorManager::init();
         AsyncEventTargetImpl::init(false);
@@ -27,6 +34,7 @@ void Lib::deInit()
 {
     AsyncEventTargetImpl::deInit();
     CursorManager::deInit();
+    platform::keyboard::setKeyLayoutChangedHandler({});
     DETAIL::Keys::deInit();
     s_bInit = false;
 }

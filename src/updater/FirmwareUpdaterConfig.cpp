@@ -39,24 +39,6 @@ FirmwareUpdaterConfig::FirmwareUpdaterConfig(
     this->version = DETAIL::bundleVersionOr(GP::getCurrentDSOHandle(), std::move(this->version));
 }
 
-std::unique_ptr<FirmwareUpdaterConfig> makeVessaUpdaterConfig(VessaUpdaterUpgradeLogic& logic)
-{
-    VessaUpdaterUpgradeLogic* const l = &logic;
-    return std::make_unique<FirmwareUpdaterConfig>(
-        "VESSA-SERIES Keyboard", "Vessa", "Vessa", "Vessa Firmware Updater", "VESSA FIRMWARE UPDATER",
-        "\xC2\xA9 2026 Qor", FirmwareUpdaterConfig::s_defaultVersion, "Update engine: keyboard firmware team, Qor",
-        "User interface: desktop team, Qor", "Device testing: quality team, Qor",
-        "Skin and artwork: design team, Qor", "", "VessaUpdater-4C7D2E19-A836-4B5F-9D02-6E1F8B3C7A54",
-        [l] { return l->connectInNormalMode(); }, [l] { return l->resetIntoUpdateMode(); },
-        [l] { return l->connectInUpdateMode(); }, [l](UpdateResult& result) { return l->performUpdate(result); },
-        [l](HDK2::USBDeviceInfo& info, std::string& installed, std::string& updaterVersion, bool& updateAvailable) {
-            l->getDeviceInfo(info, installed, updaterVersion, updateAvailable);
-        },
-        [l] { return l->isUpdateRunning(); },
-        [l](PXL::Window<UIA::StandaloneWindow>* window) { l->createDebugWindow(window); },
-        [l] { l->applicationCloseRequest(); });
-}
-
 std::string DETAIL::bundleVersionOr(const platform::cf::Bundle* bundle, std::string fallback)
 {
     // A fresh text: the lookup appends a placeholder to it when there is no version.

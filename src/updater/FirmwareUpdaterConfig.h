@@ -70,10 +70,6 @@ struct FirmwareUpdaterConfig {
     CloseRequestFunction applicationCloseRequest;
 };
 
-/// The updater's record: the series' texts, and the callbacks bound to `logic`, which must
-/// outlive the record.
-[[nodiscard]] std::unique_ptr<FirmwareUpdaterConfig> makeVessaUpdaterConfig(VessaUpdaterUpgradeLogic& logic);
-
 namespace DETAIL {
 /// The bundle's version text (its short version, else its bundle version, cut before the first
 /// comma); `fallback` when the bundle is null or has none.

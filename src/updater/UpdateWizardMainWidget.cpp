@@ -39,7 +39,8 @@ void UpdateWizardMainWidget::onClicked(PXL::Button& button, void (UpdateWizardMa
 {
     // The wizard owns its buttons, so it outlives their signals.
     button.m_clicked.connect([this, action](const PXL::Button::tSignalData* data) {
-        if (data && data->doubleClick)
+        // A held Return repeats with source 0: one press acts once, as one click does.
+        if (data && (data->doubleClick || data->source == 0))
             return;
         (this->*action)();
     });
@@ -143,11 +144,15 @@ void UpdateWizardMainWidget::createButtonPanel()
     m_pActionButton = std::make_shared<PXL::Button>();
     m_pButtonPanel->insertChildWidget(m_pActionButton, "FirmwareUpdaterButtonAction");
     m_pActionButton->style("?ACTION?", nullptr);
+    m_pActionButton->setCanFocus(true);
+    m_pActionButton->setKeyMode(1);
     onClicked(*m_pActionButton, &UpdateWizardMainWidget::onAction);
 
     m_pQuitButton = std::make_shared<PXL::Button>();
     m_pButtonPanel->insertChildWidget(m_pQuitButton, "FirmwareUpdaterButtonQuit");
     m_pQuitButton->style("QUIT", nullptr);
+    m_pQuitButton->setCanFocus(true);
+    m_pQuitButton->setKeyMode(1);
     onClicked(*m_pQuitButton, &UpdateWizardMainWidget::onQuit);
 }
 
@@ -158,6 +163,8 @@ void UpdateWizardMainWidget::createAboutOverlay()
     m_pAboutOverlay->style(std::string(), nullptr);
     m_pAboutOverlay->setNoAlign(true);
     m_pAboutOverlay->setActive(false);
+    m_pAboutOverlay->setCanFocus(true);
+    m_pAboutOverlay->setKeyMode(1);
     onClicked(*m_pAboutOverlay, &UpdateWizardMainWidget::hideAbout);
 
     // Disabled widgets are not hit, so a click on the box falls through to the overlay.
@@ -233,11 +240,23 @@ void UpdateWizardMainWidget::showAbout()
     m_pAboutOverlay->setMargin({left, top, spareX - left, spareY - top});
     m_pAboutOverlay->arrangeChilds(PXL::eAlignRight, 0);
     m_pAboutOverlay->setActive(true);
+    // Keys go to the box over the page, not to the page's button under it: Return closes it.
+    if (m_pAboutOverlay->getPane())
+        m_pAboutOverlay->setFocus();
 }
 
 void UpdateWizardMainWidget::hideAbout()
 {
     m_pAboutOverlay->setActive(false);
+    // The click on the overlay took the keyboard focus away from the page's button.
+    focusMarkedButton();
+}
+
+void UpdateWizardMainWidget::onShow(bool shown)
+{
+    Bar::onShow(shown);
+    if (shown)
+        focusMarkedButton();
 }
 
 } // namespace Qor

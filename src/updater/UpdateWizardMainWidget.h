@@ -50,6 +50,9 @@ public:
     ~UpdateWizardMainWidget() override;
 
     void onTimer() override;
+    /// Shown in its window: the button the page marks takes the keyboard focus, which a page
+    /// shown before the window existed could not give it.
+    void onShow(bool shown) override;
     /// Centres the information text vertically against its panel after each layout pass.
     void onChildsAligned() override;
 
@@ -77,7 +80,8 @@ public:
     void setInfoPanelInfo(const std::string& text);
     void setInfoPanelSuccess(const std::string& text);
     void setInfoPanelFailure(const std::string& text);
-    /// Only the "hasFocus" attributes change; the keyboard focus stays where it is.
+    /// Sets the "hasFocus" attributes, and gives the action or quit button the keyboard focus
+    /// too, so that Return and Space press the button that looks focused.
     void setFocusOnButton(const PXL::Widget* button);
 
     [[nodiscard]] int getState() const { return m_iState; }
@@ -122,6 +126,8 @@ private:
     /// Connects a click of `button` to `action`; the second click of a double click is dropped,
     /// so that it never acts on the page the first click led to.
     void onClicked(PXL::Button& button, void (UpdateWizardMainWidget::*action)());
+    /// The button the page marks takes the keyboard focus (once the wizard is in a pane).
+    void focusMarkedButton();
 
     void enterUpdating();
     /// What getDeviceInfo tells of the connected keyboard, from fresh arguments.
@@ -187,6 +193,8 @@ private:
     FirmwareUpdaterConfig::DeviceInfoFunction m_getDeviceInfo;
     int m_iState = NoDeviceConnected;
     UpdateResult m_updateResult{0};
+    /// The button the last page marked as focused; null when it marked none.
+    PXL::Button* m_pMarkedButton = nullptr;
     /// The keyboard the rows show, as found by the last successful scan.
     HDK2::USBDeviceInfo m_shownDevice;
 };

@@ -331,6 +331,15 @@ void UpdateWizardMainWidget::setFocusOnButton(const PXL::Widget* button)
     const bool quit = button == m_pQuitButton.get();
     m_pActionButton->setAttribute(s_symHasFocus, action ? "true" : "false");
     m_pQuitButton->setAttribute(s_symHasFocus, quit ? "true" : "false");
+    m_pMarkedButton = action ? m_pActionButton.get() : quit ? m_pQuitButton.get() : nullptr;
+    focusMarkedButton();
+}
+
+void UpdateWizardMainWidget::focusMarkedButton()
+{
+    // setFocus needs the pane; before the window exists onShow gives the focus later.
+    if (m_pMarkedButton && m_pMarkedButton->getPane())
+        m_pMarkedButton->setFocus();
 }
 
 } // namespace Qor

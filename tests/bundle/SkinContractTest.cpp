@@ -18,6 +18,7 @@
 #include "pxl/StyleSheetErrorsLogSource.h"
 #include "pxl/StyleSheetManager.h"
 #include "updater/FirmwareUpdaterConfig.h"
+#include "updater/VessaUpdaterAppModule.h"
 #include "updater/UpdateWizardMainWidget.h"
 
 #include "PngWriter.h"
@@ -111,7 +112,7 @@ protected:
         PXL::StyleSheetErrorsLogSource::addSink([this](const std::string& text) { m_messages.push_back(text); });
         ASSERT_TRUE(PXL::Lib::init());
         PXL::StyleSheetManager::get()->loadDefault(kSheet);
-        m_pConfig = makeVessaUpdaterConfig(m_logic);
+        m_pConfig = VessaUpdaterAppModule::makeConfig(m_logic);
         canvas.onSize({kWidth, kHeight});
     }
     void TearDown() override

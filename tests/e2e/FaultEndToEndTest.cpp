@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace e2e {
 namespace {
 
@@ -89,6 +92,46 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, KeyboardFaults, ::testing::Values(
               rightButtonX, kUpdated}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// What standard error says within a bound: at least `part` (bounded poll).
+bool errorSays(const UpdaterSession& session, const std::string& part)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kStart;
+    while (session.standardError().find(part) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(25ms);
+    }
+    return true;
+}
+
+// The page asks for a keyboard, as it must; standard error says which keyboard is there and
+// why it cannot be used, at start and again after RESCAN.
+TEST(EndToEnd, AKeyboardThatCannotBeOpenedIsNamedWithThePermissionOnStandardError)
+{
+    UpdaterSession session("open-denied-message", {{"QOR_SIM_FAULT", "open-denied"}});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::NoKeyboard, kStart);
+    const std::string report = "Found a Vessa49 keyboard (USB 7e57:1740), but it could not be opened: this user has "
+                               "no permission to use it";
+    ASSERT_TRUE(errorSays(session, report)) << session.standardError();
+    EXPECT_TRUE(errorSays(session, "Install the udev rule 70-vessa-keyboard.rules")) << session.standardError();
+    const auto count = [&] {
+        const std::string error = session.standardError();
+        std::size_t n = 0;
+        for (auto at = error.find(report); at != std::string::npos; at = error.find(report, at + 1))
+            ++n;
+        return n;
+    };
+    const std::size_t before = count();
+    session.click(rightButtonX, slotY); // RESCAN
+    const auto deadline = std::chrono::steady_clock::now() + kSwitch;
+    while (count() == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(25ms);
+    EXPECT_EQ(count(), before + 1) << session.standardError();
+    session.click(leftButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+}
 
 } // namespace
 } // namespace e2e

@@ -60,6 +60,46 @@ TEST(EndToEnd, TheHelpLinksOpenTheKnowledgeBaseAndTheWebSite)
     EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
 }
 
+TEST(EndToEnd, DeadItemsOfTheApplicationMenuSendNothingAndEscapeClosesTheList)
+{
+    UpdaterSession session("menu-dead-items", {});
+    ASSERT_STARTED(session);
+    ASSERT_LOOK(session, PageLook::UpdateAvailable, kStart);
+    const std::vector<std::uint32_t> page = session.pixels(0, 0, 627, 335);
+    ASSERT_FALSE(page.empty());
+    // Services, Hide Others and Show All: a click on one leaves the list open and does nothing.
+    const MenuRow dead[] = {{appMenuX, 6, 3, 1, 1}, {appMenuX, 6, 3, 3, 2}, {appMenuX, 6, 3, 4, 2}};
+    const unsigned long list = session.openMenu(appMenuX);
+    ASSERT_NE(list, 0u);
+    int width = 0, height = 0;
+    ASSERT_TRUE(session.windowSize(list, width, height));
+    EXPECT_TRUE(session.screenshot("application-menu"));
+    for (const MenuRow& row : dead) {
+        session.clickIn(list, width / 2, row.centreY(height));
+        // Watched for a while: an item that acts closes the list at once.
+        const auto end = std::chrono::steady_clock::now() + 1s;
+        while (std::chrono::steady_clock::now() < end) {
+            ASSERT_TRUE(session.windowSize(list, width, height)) << "the list closed: the item acted";
+            std::this_thread::sleep_for(25ms);
+        }
+    }
+    EXPECT_TRUE(session.openedUrls().empty());
+    EXPECT_TRUE(session.running());
+    // Escape closes it, and the page is as it was.
+    session.pressKey(XK_Escape);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (session.windowSize(list, width, height) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(25ms);
+    EXPECT_FALSE(session.windowSize(list, width, height)) << "Escape left the list open";
+    const auto back = std::chrono::steady_clock::now() + 10s;
+    while (session.pixels(0, 0, 627, 335) != page && std::chrono::steady_clock::now() < back)
+        std::this_thread::sleep_for(25ms);
+    EXPECT_TRUE(session.pixels(0, 0, 627, 335) == page) << "the list's pixels stayed on the page";
+    session.click(leftButtonX, slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    expectUntouched(session);
+}
+
 // Once the keyboard is updated nothing runs any more: every way of quitting ends the program
 // at once, without the question.
 class QuitAfterAnUpdate : public ::testing::TestWithParam<QuitWay> {};

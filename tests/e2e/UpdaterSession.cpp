@@ -408,6 +408,27 @@ void UpdaterSession::clickIn(unsigned long window, int x, int y)
     XSync(m_display, False);
 }
 
+void UpdaterSession::pointTo(int x, int y)
+{
+    int width = 0, height = 0;
+    if (!m_display || !windowSize(m_window, width, height))
+        return;
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), x, y + contentTop(height), &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, 0);
+    XSync(m_display, False);
+}
+
+void UpdaterSession::button(unsigned number, bool press)
+{
+    if (!m_display)
+        return;
+    XTestFakeButtonEvent(m_display, number, press ? True : False, 0);
+    XSync(m_display, False);
+}
+
 void UpdaterSession::click(int x, int y)
 {
     int width = 0, height = 0;

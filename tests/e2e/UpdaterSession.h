@@ -81,6 +81,10 @@ public:
     void click(int x, int y);
     /// The user clicks at a point of any window.
     void clickIn(unsigned long window, int x, int y);
+    /// The user moves the pointer to a point of the main window's content.
+    void pointTo(int x, int y);
+    /// The user presses (or lets go of) a pointer button where the pointer is: 1 left, 3 right.
+    void button(unsigned number, bool press);
     /// The user presses and releases a key, holding Control when asked.
     void pressKey(unsigned long keysym, bool control = false);
     /// The window manager's close button on a window (0: the main window): under a window

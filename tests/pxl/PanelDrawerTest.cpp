@@ -1,5 +1,6 @@
 #include "pxl/PanelDrawer.h"
 
+#include "ButtonEvents.h"
 #include "PixelTestSupport.h"
 #include "RuleStyle.h"
 #include "WidgetFixture.h"
@@ -100,7 +101,7 @@ TEST_F(PanelDrawerTest, TheFirstRuleWhoseStatesHoldDecidesAtPaintTime)
     };
     for (const Case c : {Case{false, false, kPlain}, Case{false, true, kOver}, Case{true, false, kDown},
                          Case{true, true, kDown}, Case{false, false, kPlain}}) {
-        pane.setDown(c.down ? root : nullptr);
+        Testing::sendButton(pane, {30, 15}, 1, c.down ? 1 : 2); // the left button held, or let go
         pane.setOver(c.over ? root : nullptr);
         EXPECT_EQ(pixelAt(paintPanel()->getPicture(), 30, 15), c.expected) << c.down << c.over;
     }

@@ -1,3 +1,4 @@
+#include "ButtonEvents.h"
 #include "StyleFixture.h"
 
 #include "pxl/Selector.h"
@@ -25,7 +26,11 @@ TEST(SelectorSpecifity, SumsTheWeightsOfEveryCompound)
         EXPECT_EQ(parseSelector(c.selector).getSpecifity(), c.specifity) << c.selector;
 }
 
-class SelectorMatch : public StyleFixture {};
+class SelectorMatch : public StyleFixture {
+protected:
+    /// A button event at (5, 5) of the pane.
+    void press(int button, int state) { sendButton(pane, {5, 5}, button, state); }
+};
 
 struct MatchCase {
     const char* selector;
@@ -168,7 +173,10 @@ TEST_F(SelectorMatch, StatesComeFromFlagsAndThePane)
     EXPECT_TRUE(matches("*:enabled"));
     EXPECT_TRUE(matches("*:!down:!over:!input:!focus:!selected:!dormant"));
 
-    pane.setDown(w);
+    parent->setSize({40, 20});
+    w->setSize({40, 20});
+    update();
+    press(1, 1);
     EXPECT_TRUE(matches("*:down"));
     pane.setOver(w);
     EXPECT_TRUE(matches("*:over:down"));
@@ -183,6 +191,31 @@ TEST_F(SelectorMatch, StatesComeFromFlagsAndThePane)
     update();
     EXPECT_FALSE(matches("*:enabled")) << "a disabled parent disables";
     EXPECT_TRUE(matches("*:!enabled"));
+}
+
+TEST_F(SelectorMatch, OnlyTheLeftButtonHeldGivesTheDownState)
+{
+    auto w = add(*root, "W", "w");
+    w->setSize({40, 20});
+    update();
+    const auto down = [&] { return parseSelector("*:down").getStateSelector().doesApply(*w); };
+    struct Row {
+        int button;
+        int state; // 1 press, 2 release
+        bool down;
+    };
+    // Each row runs after the ones before it: one gesture of several buttons.
+    const Row rows[] = {
+        {2, 1, false}, {2, 2, false}, // a right press and its release
+        {4, 1, false}, {4, 2, false}, // the middle button
+        {1, 1, true},                 // the left button
+        {2, 1, true},                 // a right press while the left is held changes nothing
+        {1, 2, false},                // the release ends the gesture
+    };
+    for (const Row& row : rows) {
+        press(row.button, row.state);
+        EXPECT_EQ(down(), row.down) << "button " << row.button << " state " << row.state;
+    }
 }
 
 TEST_F(SelectorMatch, AWidgetOutsideAPaneHasNoPointerStates)

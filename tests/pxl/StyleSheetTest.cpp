@@ -1,3 +1,4 @@
+#include "ButtonEvents.h"
 #include "StyleFixture.h"
 
 #include "pxl/StyleProperties.h"
@@ -29,6 +30,9 @@ TEST_F(StyleSheetTest, TheBuiltInSheetGivesTheBaseLook)
     EXPECT_EQ(std::strlen(StyleSheetManager::s_builtInStyleSheet), 346u);
     auto plain = add(*root, "Label", "l");
     auto bar = add(*root, "Bar", "b");
+    plain->setSize({50, 20});
+    bar->setSize({50, 20});
+    bar->setPos({0, 40});
     update();
 
     EXPECT_EQ(background(*plain), 0xFFC0C0C0u);
@@ -37,18 +41,19 @@ TEST_F(StyleSheetTest, TheBuiltInSheetGivesTheBaseLook)
     EXPECT_EQ(background(*bar), 0xFF202020u);
     EXPECT_FALSE(bar->getStyleProperty<int>(properties::margin, -1) != -1) << "margin sits in a comment";
 
-    pane.setDown(plain);
+    sendButton(pane, {5, 5}, 1, 1); // the left button held on it
     EXPECT_EQ(background(*plain), 0xFFB0B0B0u);
     pane.setOver(plain);
     EXPECT_EQ(background(*plain), 0xFFB0B0B0u) << "pressed and hovered: the earlier rule of equal weight";
-    pane.setDown(nullptr);
+    sendButton(pane, {5, 5}, 1, 2);
     EXPECT_EQ(background(*plain), 0xFFD0D0D0u);
 
     pane.setOver(bar);
     EXPECT_EQ(background(*bar), 0xFFD0D0D0u) << "a state outweighs a type";
     pane.setOver(nullptr);
-    pane.setDown(bar);
+    sendButton(pane, {5, 45}, 1, 1);
     EXPECT_EQ(background(*bar), 0xFFB0B0B0u);
+    sendButton(pane, {5, 45}, 1, 2);
 
     StyledWidget loose("Label");
     bool found = true;

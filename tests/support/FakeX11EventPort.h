@@ -102,6 +102,7 @@ public:
         }
     }
     void keyboardMappingChanged(const _XEvent&) override { ++mappingChanges; }
+    bool keyLayoutEvent(const _XEvent&) override { return false; }
     [[nodiscard]] unsigned long wmProtocolsAtom() const override { return kProtocolsAtom; }
     [[nodiscard]] unsigned long wmDeleteAtom() const override { return kDeleteAtom; }
     void putContent(NSInteger number, const X11WindowRecord&, int x, int y, int width, int height) override

@@ -1,4 +1,5 @@
 #include "updater/FirmwareUpdaterConfig.h"
+#include "updater/VessaUpdaterAppModule.h"
 
 #include "support/EngineRoad.h"
 #include "support/SimBusFixture.h"
@@ -66,7 +67,7 @@ TEST_F(FirmwareUpdaterConfigSimTest, CallbacksReachTheOneLogicAndTheCallersResul
 {
     m_bus->attach(testing_support::keyboardExpectingBuiltIn());
     VessaUpdaterUpgradeLogic logic;
-    const auto config = makeVessaUpdaterConfig(logic);
+    const auto config = VessaUpdaterAppModule::makeConfig(logic);
     EXPECT_EQ(config->deviceName, "VESSA-SERIES Keyboard");
     EXPECT_EQ(config->title, "VESSA FIRMWARE UPDATER");
     EXPECT_EQ(config->windowTitle, "Vessa Firmware Updater");

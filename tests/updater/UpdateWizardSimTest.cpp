@@ -10,6 +10,7 @@
 #include "support/EngineRoad.h"
 #include "support/ScopedEnv.h"
 #include "updater/FirmwareUpdaterConfig.h"
+#include "updater/VessaUpdaterAppModule.h"
 #include "updater/WizardAttributes.h"
 #include "WizardFixture.h"
 
@@ -35,7 +36,7 @@ protected:
         m_busScope.emplace(bus);
         if (plugIn)
             bus->attach(platform::iokit::simKeyboardFromEnvironment());
-        m_config = makeVessaUpdaterConfig(m_logic);
+        m_config = VessaUpdaterAppModule::makeConfig(m_logic);
         wizard->run(m_config->connectInNormalMode, m_config->resetIntoUpdateMode, m_config->connectInUpdateMode,
                     m_config->performUpdate, m_config->getDeviceInfo);
         attach();

@@ -460,4 +460,109 @@ TEST_F(UpdateWizardStateMachineTest, TheSecondClickOfADoubleClickNeverActs)
     EXPECT_EQ(wizard->getState(), Page::Updating);
 }
 
+// The button a page marks as focused has the keyboard focus, so Return and Space press it.
+class WizardKeys : public UpdateWizardStateMachineTest {
+protected:
+    /// A key press (or a held key's repeat) as the window hands it to the pane.
+    bool key(std::uint32_t code, bool firstPress = true)
+    {
+        UIA::KeyEventData data;
+        data.key = code;
+        data.firstPress = firstPress;
+        return pane.onEvent(UIA::kEventKeyDown, &data);
+    }
+    [[nodiscard]] std::string focusName() const
+    {
+        const PXL::Widget* focus = pane.getFocusWidget();
+        if (!focus)
+            return "none";
+        if (focus == wizard->getActionButton().get())
+            return "action";
+        if (focus == wizard->getQuitButton().get())
+            return "quit";
+        if (focus == wizard->getAboutOverlay().get())
+            return "about";
+        return "other";
+    }
+    static constexpr std::uint32_t kReturn = 5, kSpace = 0x20;
+};
+
+TEST_F(WizardKeys, EachPageGivesTheKeyboardFocusToTheButtonItMarks)
+{
+    // The first page is shown before the wizard is in a pane: it takes the focus on entering.
+    device.expect({{false}, {}, {}, {}, {kNone}});
+    device.run(*wizard);
+    EXPECT_EQ(focusName(), "none");
+    attach();
+    EXPECT_EQ(focusName(), "action");
+    using Show = void (UpdateWizardMainWidget::*)();
+    const std::pair<Show, const char*> rows[] = {
+        {&UpdateWizardMainWidget::showPageNoUpdateAvailable, "quit"},
+        {&UpdateWizardMainWidget::showPageUpdateAvailable, "action"},
+        {&UpdateWizardMainWidget::showPageNoUpdateMode, "action"},
+        {&UpdateWizardMainWidget::showPageUpdateFailed, "quit"},
+        {&UpdateWizardMainWidget::showPageUpdateSuccessful, "quit"},
+    };
+    for (const auto& [show, expected] : rows) {
+        (wizard.get()->*show)();
+        tick();
+        EXPECT_EQ(focusName(), expected) << expected;
+    }
+    // Page 3 moves no focus; its buttons go, and no key reaches them.
+    wizard->showPageUpdateAvailable();
+    tick();
+    wizard->showPageUpdating();
+    tick();
+    EXPECT_EQ(focusName(), "action");
+    EXPECT_FALSE(key(kReturn)) << "nothing is pressed while the update runs";
+    device.checkUsedUp();
+}
+
+TEST_F(WizardKeys, ReturnAndSpacePressTheFocusedButtonOncePerPress)
+{
+    device.expect({{true}, {}, {}, {}, {kNone, kCurrent}});
+    device.run(*wizard);
+    attach();
+    ASSERT_EQ(wizard->getState(), Page::NoUpdateAvailable);
+    ASSERT_EQ(focusName(), "quit");
+    EXPECT_TRUE(key(kReturn, false));
+    EXPECT_EQ(module.quits(), 0) << "a held key's repeat presses nothing";
+    EXPECT_TRUE(key(kReturn));
+    EXPECT_EQ(module.quits(), 1);
+    EXPECT_TRUE(key(kSpace));
+    EXPECT_EQ(module.quits(), 2);
+    EXPECT_TRUE(key(kReturn | 0x10000000)); // with Shift
+    EXPECT_EQ(module.quits(), 3);
+    EXPECT_FALSE(key('A')) << "other keys are not the button's";
+    EXPECT_EQ(module.quits(), 3);
+    device.checkUsedUp();
+}
+
+TEST_F(WizardKeys, TheAboutBoxTakesTheKeysAndGivesTheFocusBack)
+{
+    device.expect({{true}, {}, {}, {}, {kNone, kCurrent}});
+    device.run(*wizard);
+    attach();
+    wizard->showAbout();
+    tick();
+    EXPECT_EQ(focusName(), "about");
+    EXPECT_TRUE(key(kReturn));
+    EXPECT_FALSE(wizard->getAboutOverlay()->isActive()) << "Return closes the box";
+    EXPECT_EQ(module.quits(), 0) << "and does not press the button under it";
+    tick();
+    EXPECT_EQ(focusName(), "quit");
+    // Opened and closed with the mouse: the clicks on buttons that take no focus drop it; the
+    // page's button has it again once the box is gone.
+    click(centreOf(*wizard->getAboutButton()));
+    tick();
+    ASSERT_TRUE(wizard->getAboutOverlay()->isActive());
+    click({20, 150});
+    tick();
+    EXPECT_FALSE(wizard->getAboutOverlay()->isActive());
+    EXPECT_EQ(focusName(), "quit");
+    EXPECT_TRUE(key(kReturn));
+    EXPECT_EQ(module.quits(), 1);
+    device.checkUsedUp();
+}
+
 } // namespace

@@ -4,10 +4,14 @@
 #include "uia/Lib.h"
 #include "updater/FirmwareUpdaterApp.h"
 #include "updater/FirmwareUpdaterConfig.h"
+#include "pxl/Label.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace updater_test {
 namespace {
@@ -75,6 +79,44 @@ TEST_F(UpdaterTest, StartsTheLibrariesThenTheWindowAndStopsThemAfterTheApplicati
     EXPECT_FALSE(atStop.bLogic);
     EXPECT_EQ(appkit::Application::exitStatus(), 0);
     Qor::GP::Lib::setStepObserver({});
+}
+
+// The label texts of a widget's branch, parents before children.
+void collectTexts(const Qor::PXL::Widget& widget, std::vector<std::string>& texts)
+{
+    if (const auto* label = dynamic_cast<const Qor::PXL::Label*>(&widget))
+        texts.push_back(label->getText());
+    for (const auto& child : widget.getChildren())
+        collectTexts(*child, texts);
+}
+
+std::vector<std::string> aboutTexts(const Qor::UpdateWizardMainWidget& wizard)
+{
+    std::vector<std::string> texts;
+    collectTexts(*wizard.getAboutPanel(), texts);
+    return texts;
+}
+
+TEST_F(UpdaterTest, TheAboutBoxShowsTheTextsOfTheOneConfigurationFactory)
+{
+    attachKeyboard();
+    launch();
+    ASSERT_NE(wizard(), nullptr);
+    // What the tests and the skin contract build their wizards from.
+    Qor::VessaUpdaterUpgradeLogic logic;
+    const auto config = Qor::VessaUpdaterAppModule::makeConfig(logic);
+    const Qor::FirmwareUpdaterConfig& c = *config;
+    const Qor::UpdateWizardMainWidget fromFactory(c.deviceName, c.productCode, c.secondaryProductCode, c.appName,
+                                                  c.title, c.copyright, c.version, c.contributors1, c.contributors2,
+                                                  c.contributors3, c.contributors4, c.contributors5);
+    const std::vector<std::string> shown = aboutTexts(*wizard());
+    EXPECT_EQ(shown, aboutTexts(fromFactory));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), c.copyright), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), c.contributors1), shown.end());
+    const Qor::FirmwareUpdaterConfig& program = *m_module->getConfig();
+    for (const auto& [mine, theirs] : {std::pair{&program.deviceName, &c.deviceName}, {&program.appName, &c.appName},
+                                       {&program.title, &c.title}, {&program.instanceId, &c.instanceId}})
+        EXPECT_EQ(*mine, *theirs);
 }
 
 TEST_F(UpdaterTest, HelpLinksGoToTheUrlOpener)

@@ -1,6 +1,7 @@
 #include "platform/appkit/Application.h"
 
 #include "platform/appkit/ClassRegistry.h"
+#include "platform/appkit/DisplayBackend.h"
 #include "platform/appkit/Event.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/ObjectState.h"
@@ -238,6 +239,20 @@ void appUnhide(objc::id, objc::SEL, objc::id)
 // Other applications are not ours to hide or show.
 void appOthers(objc::id, objc::SEL, objc::id) {}
 
+// What NSApp's own items can do here: hiding our windows where the display can, never
+// hiding or showing other programs.
+bool appValidateMenuItem(objc::id, objc::SEL, objc::id item)
+{
+    const objc::SEL action = MenuItem::action(item);
+    if (action == objc::selector("hideOtherApplications:") || action == objc::selector("unhideAllApplications:"))
+        return false;
+    if (action == objc::selector("hide:")) {
+        const DisplayBackend* backend = displayBackend();
+        return backend && backend->canHideApplication();
+    }
+    return true;
+}
+
 void appStopModal(objc::id, objc::SEL)
 {
     Application::stopModal();
@@ -414,8 +429,11 @@ bool Application::isActive()
 
 void Application::hide()
 {
-    if (process().app)
-        state().bHidden = true;
+    if (!process().app)
+        return;
+    state().bHidden = true;
+    if (DisplayBackend* backend = displayBackend(); backend && backend->canHideApplication())
+        backend->hideApplication();
 }
 
 void Application::unhide()
@@ -549,6 +567,7 @@ objc::Class registerApplicationClass(objc::ClassTable& table)
     objc::addMethod(cls, "unhide:", &appUnhide);
     objc::addMethod(cls, "hideOtherApplications:", &appOthers);
     objc::addMethod(cls, "unhideAllApplications:", &appOthers);
+    objc::addMethod(cls, "validateMenuItem:", &appValidateMenuItem);
     objc::addMethod(cls, "stopModal", &appStopModal);
     objc::addMethod(cls, "nextResponder", &noNextResponder);
     table.registerClassPair(cls);

@@ -53,6 +53,12 @@ public:
     virtual void setCursorHidden(bool hidden) = 0;
     /// Moves the pointer; global points, origin at the top-left of the main display.
     virtual void warpPointer(cg::CGPoint point) = 0;
+
+    /// Whether the display can hide the application's windows (iconify them); the Hide item
+    /// of the application menu is enabled only then.
+    [[nodiscard]] virtual bool canHideApplication() const { return false; }
+    /// Hides the visible windows as the display does (an icon, a task bar entry).
+    virtual void hideApplication() {}
 };
 
 /// The process's display backend; none until one is chosen or installed.

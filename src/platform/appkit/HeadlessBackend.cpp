@@ -64,6 +64,13 @@ void HeadlessBackend::setCursorHidden(bool hidden)
     m_bCursorHidden = hidden;
 }
 
+void HeadlessBackend::hideApplication()
+{
+    for (auto& [number, w] : m_windows)
+        if (w.bVisible && !w.bDestroyed)
+            w.bIconified = true;
+}
+
 void HeadlessBackend::warpPointer(cg::CGPoint point)
 {
     m_warps.push_back(point);

@@ -27,6 +27,7 @@ public:
         std::size_t presents = 0;
         cg::BackingStore frame; ///< the pixels as last presented
         foundation::NSRect lastDirty;
+        bool bIconified = false; ///< hidden by the application's Hide
     };
 
     /// The installed backend when it is a headless one, else null.
@@ -44,6 +45,9 @@ public:
     void setCursor(const CursorShape& cursor) override;
     void setCursorHidden(bool hidden) override;
     void warpPointer(cg::CGPoint point) override;
+    /// Windows in memory can be iconified: the visible ones are marked so.
+    [[nodiscard]] bool canHideApplication() const override { return true; }
+    void hideApplication() override;
 
     // --- What was shown
     [[nodiscard]] const tWindow* window(foundation::NSInteger number) const;

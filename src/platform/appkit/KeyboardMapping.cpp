@@ -113,10 +113,12 @@ std::optional<KeyTranslation> LayoutKeyboardMapper::translate(std::string_view k
     }
     const std::shared_ptr<const keyboard::KeyLayout> layout =
         m_pLayout ? m_pLayout : std::shared_ptr<const keyboard::KeyLayout>(keyboard::currentKeyLayout());
-    std::u16string text = layout ? layout->translate(*vkey).value_or(u"") : u"";
-    if (shift && text.size() == 1 && text[0] >= u'a' && text[0] <= u'z')
-        text[0] = char16_t(text[0] - u'a' + u'A');
-    out.charactersIgnoringModifiers = text;
+    // The level of every modifier but Control (Command here), and of Shift alone (and the
+    // group) without the others.
+    constexpr unsigned kGroupBits = 3u << 13;
+    const std::u16string text = layout ? layout->translateWithState(*vkey, raw).value_or(u"") : u"";
+    out.charactersIgnoringModifiers =
+        layout ? layout->translateWithState(*vkey, raw & (RawModifier::Shift | kGroupBits)).value_or(u"") : u"";
     out.characters = withControl(text, raw);
     return out;
 }

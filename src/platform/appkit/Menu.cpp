@@ -113,7 +113,7 @@ void menuUpdate(objc::id self, objc::SEL)
         return;
     const std::vector<objc::id> items = menuState(self).items;
     for (objc::id item : items)
-        if (itemState(item).action)
+        if (itemState(item).action || itemState(item).submenu)
             itemState(item).bEnabled = MenuItem::validate(item);
 }
 
@@ -519,6 +519,9 @@ bool MenuItem::validate(objc::id item)
     if (!item || itemState(item).bSeparator)
         return false;
     const objc::SEL action = itemState(item).action;
+    // A submenu with nothing in it (the services of a system that has none) cannot act.
+    if (!action && itemState(item).submenu)
+        return !menuState(itemState(item).submenu).items.empty();
     if (!action)
         return true;
     objc::id target = resolvedTarget(item);

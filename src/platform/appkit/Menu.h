@@ -36,7 +36,8 @@ public:
 
     /// Validates every item (update): with autoenables on, an item with an action is enabled
     /// when its target (NSApp for a nil target) answers the action and, when it answers
-    /// validateMenuItem:, says YES.
+    /// validateMenuItem:, says YES; an item without an action whose submenu is empty is
+    /// disabled.
     static void update(objc::id menu);
     /// The menu opens: menuWillOpen: to the delegate, then update.
     static void willOpen(objc::id menu);

@@ -80,6 +80,53 @@ std::unique_ptr<XkbKeyLayout> XkbKeyLayout::userLayout()
     return fromNames(userNames());
 }
 
+std::unique_ptr<XkbKeyLayout> XkbKeyLayout::withKeymap(xkb_keymap* keymap)
+{
+    if (!keymap)
+        return nullptr;
+    std::unique_ptr<xkb_context, tDeleter> context(xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+    if (!context)
+        return nullptr;
+    return std::unique_ptr<XkbKeyLayout>(new XkbKeyLayout(context.release(), xkb_keymap_ref(keymap)));
+}
+
+namespace {
+
+std::optional<std::u16string> utf16Of(std::uint32_t c)
+{
+    // Dead keys and function keys have no character.
+    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return std::nullopt;
+    if (c < 0x10000)
+        return std::u16string(1, static_cast<char16_t>(c));
+    const std::uint32_t v = c - 0x10000;
+    return std::u16string{static_cast<char16_t>(0xD800 + (v >> 10)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+}
+
+} // namespace
+
+std::optional<std::u16string> XkbKeyLayout::translateWithState(std::uint32_t vkey, unsigned state) const
+{
+    const std::string_view name = MacVirtualKeys::xkbKeyName(vkey);
+    if (name.empty())
+        return std::nullopt;
+    const xkb_keycode_t keycode = xkb_keymap_key_by_name(m_keymap.get(), std::string(name).c_str());
+    if (keycode == XKB_KEYCODE_INVALID)
+        return std::nullopt;
+    struct tStateDeleter {
+        void operator()(xkb_state* s) const { xkb_state_unref(s); }
+    };
+    std::unique_ptr<xkb_state, tStateDeleter> keyState(xkb_state_new(m_keymap.get()));
+    if (!keyState)
+        return std::nullopt;
+    // The real modifiers are xkbcommon's first eight, in the X order. Control would make
+    // control characters: here it is Command, which leaves the character as it is.
+    constexpr unsigned kControl = 1u << 2;
+    const xkb_mod_mask_t mods = state & 0xFFu & ~kControl;
+    xkb_state_update_mask(keyState.get(), mods, 0, 0, 0, 0, (state >> 13) & 0x3u);
+    return utf16Of(xkb_state_key_get_utf32(keyState.get(), keycode));
+}
+
 std::optional<std::u16string> XkbKeyLayout::translate(std::uint32_t vkey) const
 {
     const std::string_view name = MacVirtualKeys::xkbKeyName(vkey);

@@ -37,9 +37,14 @@ public:
     [[nodiscard]] static tNames userNames();
     /// fromNames(userNames()).
     [[nodiscard]] static std::unique_ptr<XkbKeyLayout> userLayout();
+    /// Takes a reference to a compiled keymap (an X server's, through xkbcommon-x11); null for
+    /// a null keymap.
+    [[nodiscard]] static std::unique_ptr<XkbKeyLayout> withKeymap(xkb_keymap* keymap);
 
     /// The first shift level of the key in the first group.
     [[nodiscard]] std::optional<std::u16string> translate(std::uint32_t vkey) const override;
+    /// The level the modifiers of `state` choose, in the group of its bits 13 and 14.
+    [[nodiscard]] std::optional<std::u16string> translateWithState(std::uint32_t vkey, unsigned state) const override;
 
 private:
     XkbKeyLayout(xkb_context* context, xkb_keymap* keymap);

@@ -8,6 +8,7 @@
 #include "platform/appkit/TextPainter.h"
 #include "platform/appkit/x11/X11Backend.h"
 #include "platform/appkit/x11/X11ImageWriter.h"
+#include "platform/appkit/x11/X11KeyNames.h"
 #include "platform/objc/NSObject.h"
 
 #include <X11/Xlib.h>
@@ -210,6 +211,8 @@ void MenuStrip::open(std::size_t index)
     // Clicks anywhere come here while it is open, so a click elsewhere closes it.
     XGrabPointer(display, m_dropDown, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                  GrabModeAsync, 0, 0, CurrentTime);
+    // And the keys, wherever the keyboard focus is, so that Escape closes it.
+    XGrabKeyboard(display, m_dropDown, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     m_backend.updateMenuStrip();
     XFlush(display);
 }
@@ -221,6 +224,7 @@ void MenuStrip::close()
     Display* display = m_backend.display();
     if (m_dropDown) {
         XUngrabPointer(display, CurrentTime);
+        XUngrabKeyboard(display, CurrentTime);
         XDestroyWindow(display, m_dropDown);
         m_dropDown = 0;
     }
@@ -315,6 +319,10 @@ void MenuStrip::handleEvent(const XEvent& event)
             close();
         break;
     }
+    case KeyPress:
+        if (m_backend.keyNames().nameOf(event.xkey.keycode) == "ESC")
+            close();
+        break;
     case ButtonRelease: {
         const int row = rowAt(event.xbutton.x_root, event.xbutton.y_root);
         if (row < 0)

@@ -11,9 +11,11 @@
 #include "platform/appkit/x11/X11AlertBackend.h"
 #include "platform/appkit/x11/X11EventSink.h"
 #include "platform/appkit/x11/X11ImageWriter.h"
+#include "platform/appkit/x11/X11KeyLayout.h"
 #include "platform/appkit/x11/X11KeyNames.h"
 #include "platform/cf/RunLoop.h"
 #include "platform/coregraphics/Displays.h"
+#include "platform/keyboard/KeyLayout.h"
 #include "platform/objc/NSObject.h"
 
 #include <X11/XKBlib.h>
@@ -103,8 +105,10 @@ void X11Backend::registerBackend()
 {
     registerDisplayBackend("x11", []() -> std::unique_ptr<DisplayBackend> {
         std::unique_ptr<X11Backend> backend = connect();
-        if (backend)
+        if (backend) {
             setAlertBackend(std::make_unique<X11AlertBackend>());
+            backend->installServerKeymap();
+        }
         return backend;
     });
 }
@@ -116,6 +120,7 @@ X11Backend* X11Backend::installed()
 
 X11Backend::X11Backend(_XDisplay* display)
     : m_display(display), m_screen(DefaultScreen(display)), m_pKeyNames(std::make_unique<X11KeyNames>(display)),
+      m_pKeyLayout(std::make_shared<X11KeyLayout>(display)),
       m_pWriter(std::make_unique<X11ImageWriter>(display, DefaultScreen(display))),
       m_pHandler(std::make_unique<X11EventHandler>(static_cast<X11EventPort&>(*this)))
 {
@@ -159,6 +164,10 @@ X11Backend::X11Backend(_XDisplay* display)
 
 X11Backend::~X11Backend()
 {
+    if (m_bKeymapInstalled) {
+        setKeyboardMapper(nullptr);
+        keyboard::setKeyLayoutSource({});
+    }
     cf::RunLoop& loop = cf::RunLoop::main();
     if (m_source)
         loop.removeFdSource(m_source);
@@ -172,6 +181,18 @@ X11Backend::~X11Backend()
     XFreeCursor(m_display, m_cursor);
     m_pWriter.reset(); // its GC belongs to the connection
     XCloseDisplay(m_display);
+}
+
+void X11Backend::installServerKeymap()
+{
+    if (!m_pKeyLayout->hasKeymap())
+        return; // the user's default layout stays
+    setKeyboardMapper(std::make_unique<LayoutKeyboardMapper>(m_pKeyLayout));
+    keyboard::setKeyLayoutSource([layout = std::weak_ptr<X11KeyLayout>(m_pKeyLayout)] {
+        const auto current = layout.lock();
+        return current ? current->snapshot() : nullptr;
+    });
+    m_bKeymapInstalled = true;
 }
 
 double X11Backend::scale() const
@@ -441,6 +462,15 @@ void X11Backend::updateMenuStrip(bool repaint)
     }
 }
 
+void X11Backend::hideApplication()
+{
+    m_pStrip->close();
+    for (auto& [number, w] : m_windows)
+        if (w.xid && w.bVisible)
+            XIconifyWindow(m_display, w.xid, m_screen);
+    XFlush(m_display);
+}
+
 // --- Cursors and pointer
 
 void X11Backend::setCursor(const CursorShape& cursor)
@@ -542,6 +572,14 @@ void X11Backend::keyboardMappingChanged(const XEvent& event)
     mapping.display = m_display;
     XRefreshKeyboardMapping(&mapping);
     m_pKeyNames = std::make_unique<X11KeyNames>(m_display);
+}
+
+bool X11Backend::keyLayoutEvent(const XEvent& event)
+{
+    if (!m_pKeyLayout->handleEvent(event))
+        return false;
+    m_pKeyNames = std::make_unique<X11KeyNames>(m_display);
+    return true;
 }
 
 void X11Backend::putContent(NSInteger number, const X11WindowRecord& window, int x, int y, int width, int height)

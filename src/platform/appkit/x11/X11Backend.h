@@ -18,6 +18,7 @@ class MenuStrip;
 class X11EventHandler;
 class X11EventSink;
 class X11ImageWriter;
+class X11KeyLayout;
 class X11KeyNames;
 
 /// The display backend on an X server: one X window per window content area, placed where
@@ -54,6 +55,9 @@ public:
     void setCursor(const CursorShape& cursor) override;
     void setCursorHidden(bool hidden) override;
     void warpPointer(cg::CGPoint point) override;
+    /// The window manager iconifies on request (ICCCM WM_CHANGE_STATE, XIconifyWindow).
+    [[nodiscard]] bool canHideApplication() const override { return true; }
+    void hideApplication() override;
 
     // --- For the backend's own windows and for tests
     [[nodiscard]] _XDisplay* display() const { return m_display; }
@@ -62,6 +66,10 @@ public:
     /// The height in pixels of the menu strip above the window's content (0 without one).
     [[nodiscard]] int stripHeight(foundation::NSInteger number) const;
     [[nodiscard]] const X11KeyNames& keyNames() const { return *m_pKeyNames; }
+    [[nodiscard]] const X11KeyLayout& keyLayout() const { return *m_pKeyLayout; }
+    /// Makes the server's keymap the one of key events and of the key tables (until this
+    /// backend goes); choosing the backend does it.
+    void installServerKeymap();
     [[nodiscard]] X11ImageWriter& imageWriter() { return *m_pWriter; }
     [[nodiscard]] MenuStrip& menuStrip() { return *m_pStrip; }
     /// The application's name, shown as the title of the application menu.
@@ -111,6 +119,7 @@ private:
     [[nodiscard]] int screenHeight() const override;
     [[nodiscard]] std::string_view keyName(unsigned keycode) const override;
     void keyboardMappingChanged(const _XEvent& event) override;
+    bool keyLayoutEvent(const _XEvent& event) override;
     [[nodiscard]] unsigned long wmProtocolsAtom() const override { return m_wmProtocols; }
     [[nodiscard]] unsigned long wmDeleteAtom() const override { return m_wmDelete; }
     void putContent(foundation::NSInteger number, const X11WindowRecord& window, int x, int y, int width,
@@ -131,6 +140,8 @@ private:
     _XDisplay* m_display = nullptr;
     int m_screen = 0;
     std::unique_ptr<X11KeyNames> m_pKeyNames;
+    std::shared_ptr<X11KeyLayout> m_pKeyLayout;
+    bool m_bKeymapInstalled = false;
     std::unique_ptr<X11ImageWriter> m_pWriter;
     std::unique_ptr<MenuStrip> m_pStrip;
     std::unique_ptr<X11EventHandler> m_pHandler;

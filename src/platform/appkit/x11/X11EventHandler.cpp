@@ -64,6 +64,8 @@ void X11EventHandler::handle(const XEvent& event)
         m_port.keyboardMappingChanged(event);
         return;
     }
+    if (m_port.keyLayoutEvent(event))
+        return;
     if (m_port.isModal() && isInput(event.type))
         return; // a modal alert is up: only it takes input
     NSInteger number = 0;
@@ -226,7 +228,8 @@ void X11EventHandler::onKey(const XEvent& event)
     const bool repeat = press && !m_keysDown.insert(e.keycode).second;
     if (!press)
         m_keysDown.erase(e.keycode);
-    unsigned modifiers = pointerModifiers(e.state);
+    // The level modifiers (Mod2, AltGr's Mod5) and the group go along for the keymap.
+    unsigned modifiers = pointerModifiers(e.state) | (e.state & (Mod2Mask | Mod5Mask | (3u << 13)));
     if (const unsigned own = modifierOfKey(name))
         modifiers = press ? modifiers | own : modifiers & ~own;
     m_port.deliver(RawKeyEvent{name, press, repeat, modifiers});

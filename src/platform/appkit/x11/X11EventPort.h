@@ -37,6 +37,8 @@ public:
     /// The XKB name of a key code ("AC01"); empty when it has none.
     [[nodiscard]] virtual std::string_view keyName(unsigned keycode) const = 0;
     virtual void keyboardMappingChanged(const _XEvent& event) = 0;
+    /// The keymap's own news (XKB's new keyboard or map); true when it was one.
+    virtual bool keyLayoutEvent(const _XEvent& event) = 0;
     /// The atoms of the window manager's delete request.
     [[nodiscard]] virtual unsigned long wmProtocolsAtom() const = 0;
     [[nodiscard]] virtual unsigned long wmDeleteAtom() const = 0;

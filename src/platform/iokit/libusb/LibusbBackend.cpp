@@ -8,7 +8,6 @@
 #include "platform/iokit/libusb/UmockdevPresence.h"
 
 #include <atomic>
-#include <cstdio>
 #include <libusb.h>
 
 namespace platform::iokit {
@@ -184,13 +183,8 @@ std::unique_ptr<UsbDeviceHandle> LibusbBackend::open(ServiceId service, IOReturn
     libusb_device_handle* handle = nullptr;
     const int result = libusb_open(device, &handle);
     if (result < 0) {
+        // A denied open (no udev rule) is explained above the backend, for every backend.
         status = ioReturnFromLibusb(result);
-        if (result == LIBUSB_ERROR_ACCESS)
-            std::fprintf(stderr,
-                         "USB: no permission to open device %04x:%04x (bus %03u, address %03u); "
-                         "install the udev rule of packaging/udev and plug the keyboard in again\n",
-                         ids->vendorId, ids->productId, libusb_get_bus_number(device),
-                         libusb_get_device_address(device));
         return nullptr;
     }
     status = kIOReturnSuccess;
