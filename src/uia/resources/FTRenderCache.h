@@ -3,6 +3,7 @@
 #include "gp/SharedBytes.h"
 
 #include <array>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,16 @@ public:
     /// The advance (1/64 pixel) that getCharBitmap(c) has, 0 where it gives null, without
     /// rendering a glyph that has not been drawn: measuring a text loads only its metrics.
     [[nodiscard]] std::int32_t getCharAdvance(char32_t c);
+    /// getCharAdvance in whole pixels, as text is laid out; the first 256 code points from a flat
+    /// table once known (a label is measured again on every layout).
+    [[nodiscard]] int getCharPixels(char32_t c)
+    {
+        if (c < m_latinPixels.size() && m_latinPixels[c] >= 0)
+            return m_latinPixels[c];
+        return learnPixels(c);
+    }
+    /// An advance of 1/64 pixel in whole pixels, to the nearest.
+    [[nodiscard]] static int pixelsOf(std::int32_t advance) { return int(std::rint(advance / 64.0)); }
 
     [[nodiscard]] int getPixelSize() const { return m_pixelSize; }
     [[nodiscard]] bool getHinting() const { return m_hinting; }
@@ -59,6 +70,7 @@ private:
     /// The advance of c's own glyph, loaded without rendering; -1 when c has no glyph.
     std::int32_t loadAdvance(char32_t c);
     [[nodiscard]] std::int32_t loadFlags() const;
+    int learnPixels(char32_t c);
 
     FTLibraryPtr m_library;
     FTFontBytes m_bytes;
@@ -76,6 +88,7 @@ private:
     static constexpr std::int32_t s_unknown = INT32_MIN;
     std::unordered_map<char32_t, std::int32_t> m_advances;
     std::array<std::int32_t, 256> m_latinAdvances;
+    std::array<std::int32_t, 256> m_latinPixels; // -1 until known
 };
 
 } // namespace Qor::UIA::DETAIL
