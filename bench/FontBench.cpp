@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -129,6 +130,68 @@ public:
         return width;
     }
 
+    /// A rendered glyph of the flat array: coverage rows, its place against the pen, its advance.
+    struct tGlyph {
+        std::vector<std::uint8_t> coverage;
+        int width = 0, rows = 0, left = 0, top = 0, advance = 0;
+        bool loaded = false;
+    };
+    /// ASCII only: the glyph of a character, rendered unhinted on first use.
+    const tGlyph& glyph(unsigned char c)
+    {
+        tGlyph& g = m_glyphs[c];
+        if (g.loaded)
+            return g;
+        g.loaded = true;
+        if (FT_Load_Glyph(m_face, FT_Get_Char_Index(m_face, c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+            return g;
+        const FT_Bitmap& bitmap = m_face->glyph->bitmap;
+        g.width = int(bitmap.width);
+        g.rows = int(bitmap.rows);
+        g.left = m_face->glyph->bitmap_left;
+        g.top = m_face->glyph->bitmap_top;
+        g.advance = int(std::rint(double(m_face->glyph->advance.x) / 64.0));
+        g.coverage.resize(std::size_t(g.width) * std::size_t(g.rows));
+        for (int r = 0; r < g.rows; ++r)
+            std::memcpy(g.coverage.data() + std::size_t(r) * std::size_t(g.width), bitmap.buffer + std::ptrdiff_t(r) * bitmap.pitch,
+                        std::size_t(g.width));
+        return g;
+    }
+    /// A line of ASCII text in `colour` on a words picture, its baseline where the font's ascent
+    /// puts it when the line is centred in the picture's height; clipped to the picture.
+    void draw(std::uint32_t* words, int width, int height, const char* text, std::uint32_t colour)
+    {
+        const double scale = double(m_size) / m_face->units_per_EM;
+        int lineHeight = int(std::lround((m_face->bbox.yMax - m_face->bbox.yMin) * scale));
+        const int ascent = int(std::lround(m_face->bbox.yMax * scale));
+        if (ascent - int(std::lround(m_face->underline_position * scale)) >= lineHeight)
+            ++lineHeight;
+        const int baseline = ascent + (height - lineHeight) / 2;
+        const unsigned alpha = colour >> 24;
+        const unsigned red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+        int x = 0;
+        for (const char* p = text; *p && x < width; ++p) {
+            const tGlyph& g = glyph(static_cast<unsigned char>(*p));
+            const int x0 = x + g.left, y0 = baseline - g.top;
+            for (int r = std::max(0, -y0); r < std::min(g.rows, height - y0); ++r) {
+                std::uint32_t* row = words + std::size_t(y0 + r) * std::size_t(width) + x0;
+                const std::uint8_t* coverage = g.coverage.data() + std::size_t(r) * std::size_t(g.width);
+                for (int i = std::max(0, -x0); i < std::min(g.width, width - x0); ++i) {
+                    unsigned t = coverage[i] * alpha;
+                    if (t <= 254)
+                        continue;
+                    t /= 255;
+                    const std::uint32_t d = row[i];
+                    const unsigned a = std::min(255u, (d >> 24) + t);
+                    const auto mix = [t](unsigned dc, unsigned c) { return (dc * (256 - t) + c * t) >> 8; };
+                    row[i] = a << 24 | mix((d >> 16) & 0xFF, red) << 16 | mix((d >> 8) & 0xFF, green) << 8 |
+                             mix(d & 0xFF, blue);
+                }
+            }
+            x += g.advance;
+        }
+    }
+
 private:
     bool openMemory(const FT_Byte* bytes, std::size_t length, int size)
     {
@@ -138,6 +201,8 @@ private:
         if (FT_New_Memory_Face(m_library, bytes, FT_Long(length), 0, &m_face) != 0)
             return false;
         m_advances.assign(m_advances.size(), -1);
+        m_glyphs.assign(m_glyphs.size(), tGlyph{});
+        m_size = size;
         return FT_Select_Charmap(m_face, FT_ENCODING_UNICODE) == 0 && FT_Set_Pixel_Sizes(m_face, 0, FT_UInt(size)) == 0;
     }
 
@@ -145,6 +210,8 @@ private:
     FT_Face m_face = nullptr;
     std::unique_ptr<std::uint8_t[]> m_fileBytes;
     std::vector<long> m_advances = std::vector<long>(128, -1);
+    std::vector<tGlyph> m_glyphs = std::vector<tGlyph>(128);
+    int m_size = 0;
 };
 
 /// Times `open` (which returns a font) in a new engine each iteration. As on the peer's side, the
@@ -271,6 +338,17 @@ void BM_StringWidthWarm(benchmark::State& state)
 }
 BENCHMARK(BM_StringWidthWarm);
 
+void BM_StringWidthWarmFreeType(benchmark::State& state)
+{
+    RawFace face;
+    face.open(12);
+    if (face.width(s_label) != dejaVu(12)->getStringWidth(s_label, -1))
+        state.SkipWithError("the widths differ");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(face.width(s_label));
+}
+BENCHMARK(BM_StringWidthWarmFreeType);
+
 void BM_DrawLabel60(benchmark::State& state)
 {
     const auto font = dejaVu(12);
@@ -290,5 +368,36 @@ void BM_DrawLabel60(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DrawLabel60);
+
+void BM_DrawLabel60FreeType(benchmark::State& state)
+{
+    RawFace face;
+    face.open(12);
+    std::vector<std::uint32_t> words(400 * 20, 0xFFFFFFFFu);
+    face.draw(words.data(), 400, 20, s_label, 0xFF000000u);
+    {
+        const auto font = dejaVu(12);
+        Qor::UIA::Picture picture;
+        picture.setSize(400, 20);
+        picture.clear(0xFFFFFFFFu);
+        font->renderTextMultiline(picture, {0, 0, 400, 20}, s_label, 0xFF000000u, Font::eLeft, 0);
+        if (std::memcmp(picture.getData(), words.data(), words.size() * 4) != 0)
+            state.SkipWithError("the drawn labels differ");
+    }
+    // A colour the compiler cannot see, as the project's side gets it from the style.
+    std::uint32_t black = 0xFF000000u;
+    benchmark::DoNotOptimize(black);
+    for (auto _ : state) {
+        std::fill(words.begin(), words.end(), 0xFFFFFFFFu);
+        face.draw(words.data(), 400, 20, s_label, black);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawLabel60FreeType);
+
+QOR_PEER_PAIR("BM_StringWidthWarm", "BM_StringWidthWarmFreeType", 1.2,
+              "a 60-character label measured again, every advance known, against a flat advance array");
+QOR_PEER_PAIR("BM_DrawLabel60", "BM_DrawLabel60FreeType", 1.2,
+              "the label drawn black on white, every glyph rendered, against a flat glyph array");
 
 } // namespace

@@ -151,7 +151,9 @@ TEST_F(X11Window, TheDeleteRequestClosesAndAForeignDestroyIsSurvived)
     Window::display(window.get());
     Window::orderFront(window.get());
     Window::orderOut(window.get());
-    pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    // Every answer of the server to those calls (errors included) is back and handled first.
+    XSync(backend().display(), False);
+    ASSERT_TRUE(pumpUntil([&] { return XEventsQueued(backend().display(), QueuedAlready) == 0; }));
     EXPECT_FALSE(Window::isVisible(window.get()));
 
     // WM_DELETE_WINDOW, as a window manager sends it, is the close button.
@@ -399,9 +401,13 @@ TEST_F(X11MenuStrip, ItemsOfTheStripSendTheirCommands)
         const auto item = *strip.itemBounds(c.item);
         if (c.tag == kQuit) {
             // Pointing at the item lights it; this is the picture a person looks at.
+            const auto itemPixels = [&] {
+                return readPixels(DefaultRootWindow(m_user), item.x, item.y, item.width, item.height).pixels();
+            };
+            const auto unlit = itemPixels();
             XTestFakeMotionEvent(m_user, DefaultScreen(m_user), item.x + 30, item.y + item.height / 2, 0);
             XSync(m_user, False);
-            pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+            EXPECT_TRUE(pumpUntil([&] { return itemPixels() != unlit; })) << "the item never lit";
             int x = 0, y = 0;
             rootOrigin(backend().xWindow(number), x, y);
             screenshot(x - 10, y - 10, 440, 300, "gui-menu-strip");

@@ -4,10 +4,13 @@
 
 #include "WidgetFixture.h"
 #include "uia/EventData.h"
+#include "uia/EventIds.h"
 #include "uia/resources/Font.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,17 +54,6 @@ protected:
         for (std::uint32_t id : ids)
             button->onMouse(id, &ev);
     }
-    /// One pane tick: counts the button's timer down and fires it at 0.
-    void tick()
-    {
-        const int left = pane.getTimerEntry(*button);
-        if (left <= 0)
-            return;
-        pane.setTimerEntry(*button, left - 1);
-        if (left == 1)
-            button->onTimer();
-    }
-
     std::shared_ptr<Button> button;
     std::vector<std::string> log;
 };
@@ -97,33 +89,50 @@ TEST_F(ButtonTest, MouseSequencesGiveTheirSignals)
 
 TEST_F(ButtonTest, HoldingRepeatsOnTheFifthTickThenEveryTickUntilRelease)
 {
-    send({100002});
-    log.clear();
-    std::vector<int> repeatTicks;
-    for (int t = 1; t <= 8; ++t) {
-        tick();
-        if (!log.empty() && log.back() == "repeat") {
-            repeatTicks.push_back(t);
+    // Through the pane: its mouse routing presses and releases the button, its timers tick it.
+    button->setPos({10, 10});
+    button->setSize({60, 20});
+    GP::Region invalid;
+    pane.update(invalid);
+    const auto mouse = [this](std::uint32_t id, GP::Point pos, std::int32_t state = 0) {
+        UIA::MouseButtonEventData data;
+        data.pos = pos;
+        data.button = 1;
+        data.state = state;
+        pane.onEvent(id, &data);
+    };
+    const auto repeatsOver = [this](int ticks, const std::function<void(int)>& atTick = {}) {
+        std::vector<int> at;
+        for (int t = 1; t <= ticks; ++t) {
             log.clear();
+            pane.executeTimers();
+            if (std::count(log.begin(), log.end(), "repeat"))
+                at.push_back(t);
+            if (atTick)
+                atTick(t);
         }
-        if (t == 6)
-            send({1005}); // leaving does not stop it
-    }
-    EXPECT_EQ(repeatTicks, (std::vector<int>{5, 6, 7, 8}));
-    send({100008});
-    log.clear();
-    for (int t = 0; t < 10; ++t)
-        tick();
-    EXPECT_TRUE(log.empty());
+        return at;
+    };
 
-    send({100002});
-    for (int t = 0; t < 5; ++t)
-        tick();
-    send({100014});
+    mouse(UIA::kEventMouseButton, {20, 15}, 1);
+    ASSERT_EQ(pane.getPressedWidget(), button.get());
+    EXPECT_EQ(repeatsOver(8, [&](int t) {
+                  if (t == 6)
+                      mouse(UIA::kEventMouseLeave, {250, 150}); // leaving does not stop it
+              }),
+              (std::vector<int>{5, 6, 7, 8}));
     log.clear();
-    for (int t = 0; t < 10; ++t)
-        tick();
-    EXPECT_TRUE(log.empty()) << "a click stops the repetition";
+    mouse(UIA::kEventMouseButton, {150, 80}, 2);
+    EXPECT_EQ(log, std::vector<std::string>{"released"});
+    EXPECT_TRUE(repeatsOver(10).empty()) << "a release stops the repetition";
+
+    mouse(UIA::kEventMouseMove, {20, 15});
+    mouse(UIA::kEventMouseButton, {20, 15}, 1);
+    EXPECT_EQ(repeatsOver(5), std::vector<int>{5});
+    log.clear();
+    mouse(UIA::kEventMouseButton, {20, 15}, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"released", "clicked(1,0)"}));
+    EXPECT_TRUE(repeatsOver(10).empty()) << "a click stops the repetition";
 }
 
 TEST_F(ButtonTest, ReturnIsHandledAndEmitsNothingInKeyModeZero)

@@ -148,15 +148,19 @@ TEST_F(CocoaViewTest, RawInputBecomesNumberedEvents)
         const char* name;
         Script script;
         std::vector<std::string> events;
+        /// What the window left unhandled and the application received after it.
+        std::vector<std::uint32_t> application;
     };
     const tCase cases[] = {
         {"click",
          [](CocoaViewTest&, HeadlessBackend& d, NSInteger w) { d.click(w, {10, 20}); },
-         {"1004 (10,20) m0x0", "1000 (10,20) m0x0 b1 s1", "1000 (10,20) m0x0 b1 s2"}},
+         {"1004 (10,20) m0x0", "1000 (10,20) m0x0 b1 s1", "1000 (10,20) m0x0 b1 s2"},
+         {}},
         {"double click",
          [](CocoaViewTest&, HeadlessBackend& d, NSInteger w) { d.click(w, {10, 20}, 0, 2); },
          {"1004 (10,20) m0x0", "1000 (10,20) m0x0 b1 s1", "1000 (10,20) m0x0 b1 s2",
-          "1000 (10,20) m0x0 b1 s3", "1000 (10,20) m0x0 b1 s2"}},
+          "1000 (10,20) m0x0 b1 s3", "1000 (10,20) m0x0 b1 s2"},
+         {}},
         {"drag out of the view and release",
          [](CocoaViewTest&, HeadlessBackend& d, NSInteger w) {
              d.moveTo(w, {600, 300});
@@ -165,7 +169,8 @@ TEST_F(CocoaViewTest, RawInputBecomesNumberedEvents)
              d.release();
          },
          {"1004 (600,300) m0x0", "1000 (600,300) m0x0 b1 s1", "1001 (700,340) m0x0",
-          "1005 (700,340) m0x0", "1000 (700,340) m0x0 b1 s2"}},
+          "1005 (700,340) m0x0", "1000 (700,340) m0x0 b1 s2"},
+         {}},
         {"wheel up and left",
          [](CocoaViewTest&, HeadlessBackend& d, NSInteger w) {
              d.moveTo(w, {5, 5});
@@ -174,7 +179,8 @@ TEST_F(CocoaViewTest, RawInputBecomesNumberedEvents)
              d.scroll(16, 0, true);
          },
          {"1004 (5,5) m0x0", "1003 (5,5) m0x0 d800 a1", "1003 (5,5) m0x0 d333 a0",
-          "1003 (5,5) m0x0 d333 a0"}},
+          "1003 (5,5) m0x0 d333 a0"},
+         {}},
         {"Control-click is a right click",
          [](CocoaViewTest&, HeadlessBackend& d, NSInteger w) {
              d.moveTo(w, {3, 4});
@@ -183,27 +189,31 @@ TEST_F(CocoaViewTest, RawInputBecomesNumberedEvents)
              d.release();
              d.setModifiers(0);
          },
-         {"1004 (3,4) m0x0", "1000 (3,4) m0x0 b2 s1", "1000 (3,4) m0x0 b2 s2"}},
+         {"1004 (3,4) m0x0", "1000 (3,4) m0x0 b2 s1", "1000 (3,4) m0x0 b2 s2"},
+         {}},
         {"Ctrl+Q",
          [](CocoaViewTest&, HeadlessBackend& d, NSInteger) {
              d.setModifiers(RawModifier::Ctrl);
              d.typeKey("AD01");
              d.setModifiers(0);
          },
-         {"1100 k0x20000051 s0x51 first", "1101 k0x20000051 s0x51"}},
+         {"1100 k0x20000051 s0x51 first", "1101 k0x20000051 s0x51"},
+         {kEventKeyUp}},
         {"Shift+Tab",
          [](CocoaViewTest&, HeadlessBackend& d, NSInteger) {
              d.setModifiers(RawModifier::Shift);
              d.typeKey("TAB");
              d.setModifiers(0);
          },
-         {"1100 k0x10000003 s0x3 first", "1101 k0x10000003 s0x3"}},
+         {"1100 k0x10000003 s0x3 first", "1101 k0x10000003 s0x3"},
+         {kEventKeyDown, kEventKeyUp}},
         {"sharp s on the German-style layout",
          [](CocoaViewTest& t, HeadlessBackend& d, NSInteger) {
              t.useLayout(keyboard::FakeKeyLayout::germanStyle());
              d.typeKey("AE11");
          },
-         {"1100 k0xdf s0x2d first", "1102 \"\xC3\x9F\"", "1101 k0xdf s0x2d"}},
+         {"1100 k0xdf s0x2d first", "1102 \"\xC3\x9F\"", "1101 k0xdf s0x2d"},
+         {kEventKeyDown, kEventTextInsert, kEventKeyUp}},
         {"marked text when scripted",
          [](CocoaViewTest&, HeadlessBackend& d, NSInteger) {
              using Step = InputSystem::CompositionStep;
@@ -212,21 +222,25 @@ TEST_F(CocoaViewTest, RawInputBecomesNumberedEvents)
              d.typeKey("AC01");
          },
          {"1100 k0x41 s0x41 first", "1104 \"ka\" 2", "1101 k0x41 s0x41", "1100 k0x41 s0x41 first",
-          "1102 \"\xE3\x81\x8B\"", "1101 k0x41 s0x41"}},
+          "1102 \"\xE3\x81\x8B\"", "1101 k0x41 s0x41"},
+         {kEventKeyDown, kEventTextMarked, kEventKeyUp, kEventKeyDown, kEventTextInsert, kEventKeyUp}},
         {"auto-repeat and Escape",
          [](CocoaViewTest&, HeadlessBackend& d, NSInteger) {
              d.keyDown("ESC");
              d.keyDown("ESC", true);
              d.keyUp("ESC");
          },
-         {"1100 k0x1 s0x1 first", "1100 k0x1 s0x1 repeat", "1101 k0x1 s0x1"}},
+         {"1100 k0x1 s0x1 first", "1100 k0x1 s0x1 repeat", "1101 k0x1 s0x1"},
+         {kEventKeyDown, kEventKeyDown, kEventKeyUp}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         seen().clear();
+        m_app.events.clear();
         c.script(*this, display(), m_number);
         pump();
         EXPECT_EQ(seen(), c.events);
+        EXPECT_EQ(m_app.events, c.application);
         display().leave();
         m_clock.advance(std::chrono::seconds(1));
         pump();

@@ -344,26 +344,58 @@ TEST_F(DragDropTest, AnInternalDragDropsInItsOwnWindowOnly)
 
 TEST_F(DragDropTest, AForgedInternalDragIsRefused)
 {
-    DropWindow& window = open("W", 0);
-    window.drop.answerEffect = 1;
-    InternalClipBoardFormat internal;
-    internal.setValue({1, 0}); // this process's token, but no drag of ours runs
-    std::vector<std::uint8_t> bytes(InternalClipBoardFormat::kRawDataSize);
-    internal.writeRawData(bytes.data());
-    const std::string type = InternalClipBoardFormat::FormatHandle().type();
-    EXPECT_EQ(display().dragTo(number(window), {50, 50}, pasteboardWith(type, bytes), DragOperation::Copy),
-              DragOperation::None);
-    EXPECT_TRUE(seen().empty());
-    display().exitDrag();
-
-    // Bytes of another process (another token) are no internal drag at all: asked, no payload.
-    bytes[0] ^= 0xFF;
-    Payload stale(1);
-    window.drop.payloadSeen = &stale;
-    EXPECT_EQ(display().dragTo(number(window), {50, 50}, pasteboardWith(type, bytes), DragOperation::Copy),
-              DragOperation::Copy);
-    EXPECT_EQ(window.drop.payloadSeen, nullptr);
-    display().exitDrag();
+    // Each row drags the bytes of an internal drag in from outside: another number than the
+    // running drag's, or another process's token.
+    struct Case {
+        const char* name;
+        bool oursRuns;
+        std::uint64_t number; ///< added to the running drag's number (or taken as it is)
+        bool otherProcess;
+        NSUInteger answer;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"this process's token, but no drag of ours runs", false, 1, false, DragOperation::None, {}},
+        {"another number while one of ours runs", true, 1, false, DragOperation::None, {}},
+        {"another process's bytes: no internal drag at all", false, 1, true, DragOperation::Copy, {"W 1300 e0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DropWindow& window = open("W", 0);
+        window.drop.answerEffect = 1;
+        int finished = 0;
+        std::uint64_t forged = c.number;
+        if (c.oursRuns) {
+            startInternalDrag(window, finished);
+            ExchangeData running({DraggingSession::pasteboard()});
+            InternalClipBoardFormat ours;
+            ASSERT_TRUE(running.getFormat(ours));
+            forged += ours.getValue().payload;
+        }
+        InternalClipBoardFormat internal;
+        internal.setValue({forged, 0});
+        std::vector<std::uint8_t> bytes(InternalClipBoardFormat::kRawDataSize);
+        internal.writeRawData(bytes.data());
+        if (c.otherProcess)
+            bytes[0] ^= 0xFF;
+        Payload stale(1);
+        window.drop.payloadSeen = &stale;
+        seen().clear();
+        const std::string type = InternalClipBoardFormat::FormatHandle().type();
+        EXPECT_EQ(display().dragTo(number(window), {50, 50}, pasteboardWith(type, bytes), DragOperation::Copy),
+                  c.answer);
+        EXPECT_EQ(seen(), c.seen);
+        if (!c.seen.empty()) {
+            EXPECT_EQ(window.drop.payloadSeen, nullptr) << "asked, without the payload";
+        }
+        display().exitDrag();
+        if (c.oursRuns)
+            DraggingSession::end(DragOperation::None);
+        for (DropWindow* w : m_windows)
+            w->destroy();
+        pump();
+        m_windows.clear();
+    }
 }
 
 TEST_F(DragDropTest, ADragCancelledMidwayLeavesNothingBehind)

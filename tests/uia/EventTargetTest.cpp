@@ -1,70 +1,53 @@
+#include "ApplicationFixture.h"
+
 #include "uia/EventIds.h"
 #include "uia/EventTarget.h"
+#include "uia/Window.h"
+#include "uia/WindowImpl.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace Qor::UIA {
 namespace {
 
-using namespace Qor::UIA;
-
-/// A window-like target: handles sizes, refuses to close, passes the rest on.
-class Window : public EventTarget {
+/// The updater's kind of window: takes key-downs on their first press and the size, leaves the
+/// rest to its base, the project's main window.
+class ChainWindow final : public StandaloneWindow {
 public:
-    explicit Window(std::vector<std::string>& log) : m_log(log) {}
-
     bool onEvent(std::uint32_t id, EventData* data) override
     {
-        switch (id) {
-        case kEventWindowSize:
-            m_log.push_back("window:size");
-            return true;
-        case kEventWindowMayClose:
-            m_log.push_back("window:refuse");
-            static_cast<QueryEventData*>(data)->answer = false;
-            return true;
-        default:
-            return EventTarget::onEvent(id, data);
-        }
-    }
-
-protected:
-    std::vector<std::string>& m_log;
-};
-
-/// A main window on top: takes commands and keys, falls back to the window for the rest.
-class MainWindow : public Window {
-public:
-    using Window::Window;
-
-    bool onEvent(std::uint32_t id, EventData* data) override
-    {
-        if (id == kEventCommand && static_cast<CommandEventData*>(data)->command == 0x71756974) {
-            m_log.push_back("main:quit");
-            return true;
-        }
-        if (id == kEventKeyDown) {
-            m_log.push_back("main:key " + std::to_string(static_cast<KeyEventData*>(data)->key));
+        trace().push_back("window " + std::to_string(id));
+        if (id == kEventKeyDown)
             return static_cast<KeyEventData*>(data)->firstPress;
-        }
-        return Window::onEvent(id, data);
+        if (id == kEventWindowSize)
+            return true;
+        return MainWindow::onEvent(id, data);
     }
-    void onObserverEvent(std::uint32_t id, EventData*) override { m_log.push_back("main:observe " + std::to_string(id)); }
 };
 
-TEST(EventTarget, EventsRunDownTheChainOfHandlers)
+using EventChainTest = ApplicationTest;
+
+TEST_F(EventChainTest, EventsRunFromTheWindowToTheApplication)
 {
-    CommandEventData quit;
-    quit.command = 0x71756974;
-    CommandEventData about;
-    about.command = 0x61626F75;
+    auto window = std::make_unique<ChainWindow>();
+    WindowBase::CreateData create;
+    create.flags = WindowBase::CreateData::kSizeGiven;
+    create.style = kWindowStyle::FixedSize;
+    create.rect = {0, 0, 300, 200};
+    ASSERT_TRUE(window->create(create));
+    pump();
+
     KeyEventData key;
     key.key = 0x41;
     key.firstPress = true;
     KeyEventData repeat = key;
     repeat.firstPress = false;
+    TextEventData text;
+    text.text = "a";
     QueryEventData mayClose;
     QueryEventData mayQuit;
     EventData none;
@@ -73,29 +56,39 @@ TEST(EventTarget, EventsRunDownTheChainOfHandlers)
         const char* name;
         std::uint32_t id;
         EventData* data;
+        bool toApplication; ///< as the view sends keys and text
         bool handled;
         std::vector<std::string> log;
     };
     const tCase cases[] = {
-        {"handled at the top", kEventCommand, &quit, true, {"main:quit"}},
-        {"unhandled command", kEventCommand, &about, false, {}},
-        {"a key, first press", kEventKeyDown, &key, true, {"main:key 65"}},
-        {"a repeat, refused", kEventKeyDown, &repeat, false, {"main:key 65"}},
-        {"handled by the base", kEventWindowSize, &none, true, {"window:size"}},
-        {"handled by nobody", kEventAppActivated, &none, false, {}},
-        {"a query refused", kEventWindowMayClose, &mayClose, true, {"window:refuse"}},
-        {"a query not answered", kEventAppMayQuit, &mayQuit, false, {}},
+        {"a key the window takes", kEventKeyDown, &key, true, true, {"window 1100"}},
+        {"a repeat it leaves goes on", kEventKeyDown, &repeat, true, false, {"window 1100", "app 1100"}},
+        {"a key-up goes on", kEventKeyUp, &key, true, false, {"window 1101", "app 1101"}},
+        {"text goes on", kEventTextInsert, &text, true, false, {"window 1102", "app 1102"}},
+        {"a window event stays with the window", kEventWindowSize, &none, false, true, {"window 1000003"}},
+        {"handled by nobody", kEventAppActivated, &none, false, false, {"window 10000"}},
+        {"the close asks the application", kEventWindowMayClose, &mayClose, false, true,
+         {"window 1000012", "app 10002"}},
+        {"a query nobody answers", kEventAppMayQuit, &mayQuit, false, false, {"window 10002"}},
     };
+    app().m_bMayQuit = false;
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> log;
-        MainWindow target(log);
-        EXPECT_EQ(target.sendEvent(c.id, c.data), c.handled);
-        EXPECT_EQ(log, c.log);
+        trace().clear();
+        EXPECT_EQ(window->getImpl()->sendEvent(c.id, c.data, c.toApplication), c.handled);
+        EXPECT_EQ(trace(), c.log);
     }
-    EXPECT_FALSE(mayClose.answer);
-    EXPECT_TRUE(mayQuit.answer); // nobody answered: the quit goes ahead
+    EXPECT_FALSE(mayClose.answer) << "the application's refusal reaches the query";
+    EXPECT_TRUE(mayQuit.answer) << "nobody answered: the quit goes ahead";
+    window.reset();
+    pump();
 }
+
+/// Takes observer events into the trace.
+class Observer final : public EventTarget {
+public:
+    void onObserverEvent(std::uint32_t id, EventData*) override { trace().push_back("observe " + std::to_string(id)); }
+};
 
 TEST(EventTarget, BaseTargetHandlesNothingAndObserverEventsReachTheObserverHandler)
 {
@@ -105,10 +98,11 @@ TEST(EventTarget, BaseTargetHandlesNothingAndObserverEventsReachTheObserverHandl
         EXPECT_FALSE(base.sendEvent(id, &none)) << id;
     base.sendObserverEvent(kEventDragDropFinished, &none);
 
-    std::vector<std::string> log;
-    MainWindow target(log);
+    trace().clear();
+    Observer target;
+    EXPECT_FALSE(target.sendEvent(kEventDragDropReceive, &none));
     target.sendObserverEvent(kEventDragDropReceive, &none);
-    EXPECT_EQ(log, std::vector<std::string>{"main:observe 1301"});
+    EXPECT_EQ(trace(), std::vector<std::string>{"observe 1301"});
 }
 
 TEST(EventIds, OnlyEventsWithoutRecordsTravelWithoutPayload)
@@ -124,3 +118,4 @@ TEST(EventIds, OnlyEventsWithoutRecordsTravelWithoutPayload)
 }
 
 } // namespace
+} // namespace Qor::UIA

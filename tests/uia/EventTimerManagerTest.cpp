@@ -189,25 +189,40 @@ TEST_F(EventTimerManagerTest, HandlersChangeTheListDuringAPass)
 
 TEST_F(EventTimerManagerTest, SubscriptionKilledInsideANestedPassIsNeverTickedAgain)
 {
-    auto outer = probe("outer", 0, 1);
-    auto window = probe("window", 0, 0);
-    int depth = 0;
-    // The window's tick runs a modal loop (nested passes); inside it the window is closed.
-    window->onTick = [&] {
-        if (depth++ > 0)
-            return;
-        manager.notifySubscribers();
-        Probe* w = window.get();
-        w->killEventTimer(w->handle);
-        EXPECT_TRUE(manager.contains(w->handle)); // still inside the outer pass
-        window.reset();
-        manager.notifySubscribers();
-        manager.notifySubscribers();
-    };
-    EXPECT_EQ(tick(), (Log{"outer", "window", "outer", "window", "outer", "outer"}));
-    EXPECT_EQ(tick(), Log{"outer"});
-    outer->killEventTimer(outer->handle);
-    EXPECT_EQ(bridgeLog.back(), "deinstall");
+    // The window's tick runs a modal loop (nested passes); inside it the window is closed. The
+    // target lives on in one row, so a tick after the kill is counted, not left to a crash; in
+    // the other it goes at once, as a closed window does.
+    for (const bool targetGoes : {false, true}) {
+        SCOPED_TRACE(targetGoes ? "the target goes at once" : "the target lives on");
+        auto outer = probe("outer", 0, 1);
+        auto window = probe("window", 0, 0);
+        int depth = 0;
+        int ticksAfterKill = 0;
+        bool killed = false;
+        window->onTick = [&] {
+            if (killed) {
+                ++ticksAfterKill;
+                return;
+            }
+            if (depth++ > 0)
+                return;
+            manager.notifySubscribers();
+            Probe* w = window.get();
+            w->killEventTimer(w->handle);
+            killed = true;
+            EXPECT_TRUE(manager.contains(w->handle)); // still inside the outer pass
+            if (targetGoes)
+                window.reset();
+            manager.notifySubscribers();
+            manager.notifySubscribers();
+        };
+        EXPECT_EQ(tick(), (Log{"outer", "window", "outer", "window", "outer", "outer"}));
+        EXPECT_EQ(tick(), Log{"outer"});
+        ASSERT_EQ(ticksAfterKill, 0) << "the killed subscription was ticked again";
+        outer->killEventTimer(outer->handle);
+        EXPECT_EQ(bridgeLog.back(), "deinstall");
+        EXPECT_FALSE(manager.hasSubscriptions());
+    }
 }
 
 TEST_F(EventTimerManagerTest, ThrowingSubscriberLeavesNoKilledNodeAndNoBusyMark)

@@ -40,6 +40,7 @@ FTRenderCache::FTRenderCache(FTLibraryPtr library, FTFontBytes bytes, FT_FaceRec
     if (m_ascent - m_underlinePosition >= m_lineHeight)
         ++m_lineHeight;
     m_latinAdvances.fill(s_unknown);
+    m_latinPixels.fill(-1);
 }
 
 FTRenderCache::~FTRenderCache()
@@ -66,6 +67,14 @@ std::int32_t FTRenderCache::getCharAdvance(char32_t c)
     if (advance < 0 && c != kFallback)
         advance = loadAdvance(kFallback);
     return advance < 0 ? 0 : advance;
+}
+
+int FTRenderCache::learnPixels(char32_t c)
+{
+    const int pixels = pixelsOf(getCharAdvance(c));
+    if (c < m_latinPixels.size())
+        m_latinPixels[c] = pixels;
+    return pixels;
 }
 
 std::int32_t FTRenderCache::loadAdvance(char32_t c)

@@ -3,6 +3,7 @@
 #include "gp/SharedBytes.h"
 
 #include <array>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,16 @@ public:
     [[nodiscard]] bool hasGlyph(char32_t c);
     /// Whether the face itself maps c.
     [[nodiscard]] bool hasOwnGlyph(char32_t c) const;
+    /// getCharAdvance in whole pixels, as text is laid out; the first 256 code points from a flat
+    /// table once known (a label is measured again on every layout).
+    [[nodiscard]] int getCharPixels(char32_t c)
+    {
+        if (c < m_latinPixels.size() && m_latinPixels[c] >= 0)
+            return m_latinPixels[c];
+        return learnPixels(c);
+    }
+    /// An advance of 1/64 pixel in whole pixels, to the nearest.
+    [[nodiscard]] static int pixelsOf(std::int32_t advance) { return int(std::rint(advance / 64.0)); }
 
     [[nodiscard]] int getPixelSize() const { return m_pixelSize; }
     [[nodiscard]] bool getHinting() const { return m_hinting; }
@@ -76,6 +87,7 @@ private:
     /// The advance of c's own glyph, loaded without rendering; -1 when c has no glyph.
     std::int32_t loadAdvance(char32_t c);
     [[nodiscard]] std::int32_t loadFlags() const;
+    int learnPixels(char32_t c);
 
     FTLibraryPtr m_library;
     FTFontBytes m_bytes;
@@ -96,6 +108,7 @@ private:
     std::shared_ptr<FTFallbackFaces> m_fallback;
     // The fallback face found for each character the face lacks, null where none has it.
     std::unordered_map<char32_t, std::shared_ptr<FTRenderCache>> m_fallbackFaces;
+    std::array<std::int32_t, 256> m_latinPixels; // -1 until known
 };
 
 } // namespace Qor::UIA::DETAIL

@@ -57,7 +57,7 @@ const char* textEnd(const char* text, int len)
 
 inline int pixels(std::int32_t advance)
 {
-    return int(std::rint(advance / 64.0));
+    return DETAIL::FTRenderCache::pixelsOf(advance);
 }
 
 inline int advanceOf(const FTCharBitmap& glyph)
@@ -88,7 +88,7 @@ const char* measureLine(DETAIL::FTRenderCache* cache, const char* p, const char*
     while (p < end && *p != '\n') {
         const char* start = p;
         const char32_t c = nextCodePoint(p, end);
-        const int advance = (c == kInvalid || !cache) ? 0 : pixels(cache->getCharAdvance(c));
+        const int advance = (c == kInvalid || !cache) ? 0 : cache->getCharPixels(c);
         if (!f(advance, start, p))
             return start;
     }

@@ -70,6 +70,15 @@ TEST_F(DispatcherTest, PointerInputBecomesTheEventsAppKitWouldSend)
          },
          {"view mouseEntered: (10,10)", "view cursorUpdate: (10,10)", "view mouseDown: c1 (10,10)",
           "view mouseUp: c1 (10,10)", "view mouseDown: c1 (10,10)", "view mouseUp: c1 (10,10)"}},
+        {"two quick clicks too far apart for a double click",
+         [](HeadlessBackend& d, NSInteger w, ManualClock& c) {
+             d.click(w, {20, 50});
+             c.advance(100ms);
+             d.click(w, {30, 60});
+         },
+         {"view mouseEntered: (10,10)", "view cursorUpdate: (10,10)", "view mouseDown: c1 (10,10)",
+          "view mouseUp: c1 (10,10)", "view mouseMoved: (20,20)", "view mouseDown: c1 (20,20)",
+          "view mouseUp: c1 (20,20)"}},
         {"drag out of the view and release",
          [](HeadlessBackend& d, NSInteger w, ManualClock&) {
              d.moveTo(w, {20, 50});
@@ -149,6 +158,16 @@ TEST_F(DispatcherTest, KeysGoThroughKeyEquivalentsThenTheFirstResponder)
              d.keyDown("AC01");
          },
          {"view keyDown: key 0 flags 0x40000", "view doCommandBySelector: noop:"}},
+        {"arrows, Home and the keypad's times by their key names",
+         [](HeadlessBackend& d, NSInteger, ManualClock&) {
+             for (const char* name : {"UP", "DOWN", "LEFT", "HOME", "KPMU"})
+                 d.keyDown(name);
+         },
+         {"view keyDown: key 126 flags 0x800000", "view doCommandBySelector: moveUp:",
+          "view keyDown: key 125 flags 0x800000", "view doCommandBySelector: moveDown:",
+          "view keyDown: key 123 flags 0x800000", "view doCommandBySelector: moveLeft:",
+          "view keyDown: key 115 flags 0x800000", "view doCommandBySelector: moveToLeftEndOfLine:",
+          "view keyDown: key 67 flags 0x0", "view doCommandBySelector: noop:"}},
         {"an unknown key is dropped",
          [](HeadlessBackend& d, NSInteger, ManualClock&) { d.typeKey("NOPE"); },
          {}},

@@ -123,6 +123,16 @@ TEST_F(WindowTest, ShowResizeMoveAndCloseReachTheBackendAndTheDelegate)
     Window::setFrameOrigin(window, {0, 0});
     EXPECT_EQ(display().window(number)->contentRect.origin, (NSPoint{0, 0}));
 
+    // Without the Closable bit the close button is not there: its request changes nothing.
+    {
+        const objc::StrongRef keep = objc::StrongRef::retained(window); // were it closed, it would be freed
+        Window::setStyleMask(window, WindowStyleMask::Titled);
+        display().requestClose(number);
+        pump();
+        ASSERT_TRUE(Window::isVisible(window)) << "a window without the close button is not closed";
+    }
+    Window::setStyleMask(window, WindowStyleMask::Titled | WindowStyleMask::Closable);
+
     g_allowClose = false;
     display().requestClose(number);
     pump();
@@ -133,8 +143,8 @@ TEST_F(WindowTest, ShowResizeMoveAndCloseReachTheBackendAndTheDelegate)
     pump();
     EXPECT_EQ(trace(), (std::vector<std::string>{
                            "windowDidBecomeKey:", "windowDidBecomeMain:", "view drawRect: (0,0 20x10)",
-                           "windowDidResize:", "windowDidMove:", "windowDidMove:", "windowShouldClose:",
-                           "view drawRect: (0,0 20x10)", "windowShouldClose:",
+                           "windowDidResize:", "windowDidMove:", "windowDidMove:",
+                           "view drawRect: (0,0 20x10)", "windowShouldClose:", "windowShouldClose:",
                            "windowWillClose:", "windowDidResignKey:", "windowDidResignMain:", "window dealloc",
                            "view dealloc"}))
         << "closing frees the window after the event, then its views";

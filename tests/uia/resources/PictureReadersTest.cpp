@@ -3,8 +3,11 @@
 
 #include "gp/MemoryStream.h"
 #include "uia/resources/Picture.h"
+#include "uia/resources/PictureSink.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace Qor::UIA {
 namespace {
@@ -64,6 +67,21 @@ TEST(PictureReaders, ReadingResetsSizeOriginAndClip)
     EXPECT_FALSE(picture.isClipActive());
     EXPECT_EQ(picture.getAllocatedBytes(), std::uint32_t(kPngWidth * kPngHeight * 4));
     EXPECT_EQ(picture.getPixelUC(6, 4), opaquePixel(6, 4));
+}
+
+TEST(PictureReaders, AlphaDetectionFindsOneTranslucentPixelAnywhere)
+{
+    // Sizes around the scan's blocks; the translucent pixel first, inside, last, or none.
+    for (const std::size_t n : {std::size_t{1}, std::size_t{1023}, std::size_t{1024}, std::size_t{1025}, std::size_t{5000}}) {
+        for (const std::size_t at : {std::size_t{0}, n / 2, n - 1, n}) {
+            SCOPED_TRACE(testing::Message() << n << " words, translucent at " << at);
+            std::vector<std::uint32_t> words(n, 0xFF102030u);
+            if (at < n)
+                words[at] = 0xFE102030u;
+            EXPECT_EQ(hasTranslucentPixel(words.data(), n), at < n);
+        }
+    }
+    EXPECT_FALSE(hasTranslucentPixel(nullptr, 0));
 }
 
 } // namespace

@@ -74,6 +74,8 @@ private:
     IOReturn runtimeRequest(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done, tBusAction& action);
     IOReturn dfuRequest(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done, tBusAction& action);
     IOReturn download(const SetupPacket& setup, const std::uint8_t* data, tBusAction& action);
+    IOReturn scriptedRequest(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done, tBusAction& action);
+    void keepBlock(const SetupPacket& setup, const std::uint8_t* data);
     IOReturn getStatus(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done, tBusAction& action);
     IOReturn reply(std::uint8_t* data, std::uint16_t wLength, std::span<const std::uint8_t> bytes,
                    std::uint32_t& done) const;

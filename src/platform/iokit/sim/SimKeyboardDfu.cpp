@@ -1,6 +1,7 @@
 // The DFU side of the simulated keyboard: run-time requests and the DFU 1.1 state machine.
 #include "platform/iokit/sim/SimKeyboard.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -116,6 +117,8 @@ IOReturn SimKeyboard::stallInto(std::uint8_t errorStatus)
 IOReturn SimKeyboard::dfuRequest(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done,
                                  tBusAction& action)
 {
+    if (m_setup.dfuScript)
+        return scriptedRequest(setup, data, done, action);
     const bool out = setup.bmRequestType == 0x21;
     const bool in = setup.bmRequestType == 0xA1;
     if (m_state == kDnBusy && m_setup.strict)
@@ -167,10 +170,8 @@ IOReturn SimKeyboard::download(const SetupPacket& setup, const std::uint8_t* dat
     if (setup.wLength == 0) {
         if (m_state == kDfuIdle || m_setup.endRefused)
             return stallInto(kErrStalledPacket);
-        m_blockNumbers.push_back(setup.wValue);
+        keepBlock(setup, data);
         m_state = kManifestSync;
-        ++m_history.endedDownloads;
-        m_history.lastDownloadEnded = true;
         return kIOReturnSuccess;
     }
     if (setup.wLength > m_setup.dfuModeTransferSize || (m_setup.dfuModeAttributes & 0x01) == 0 ||
@@ -180,16 +181,54 @@ IOReturn SimKeyboard::download(const SetupPacket& setup, const std::uint8_t* dat
         action = {tBusAction::eKind::Unplug, false, std::chrono::milliseconds(0), std::nullopt};
         return kIOReturnNoDevice;
     }
-    m_image.insert(m_image.end(), data, data + setup.wLength);
-    m_blockNumbers.push_back(setup.wValue);
-    ++m_history.dataBlocks;
-    m_history.bytes += setup.wLength;
-    m_history.lastDownloadEnded = false;
+    keepBlock(setup, data);
     ++m_nextBlock;
     ++m_dataBlocks;
     m_busyLeft = m_setup.busyPolls;
     m_state = kDnloadSync;
     return kIOReturnSuccess;
+}
+
+void SimKeyboard::keepBlock(const SetupPacket& setup, const std::uint8_t* data)
+{
+    m_blockNumbers.push_back(setup.wValue);
+    m_history.lastDownloadEnded = setup.wLength == 0;
+    if (setup.wLength == 0) {
+        ++m_history.endedDownloads;
+        return;
+    }
+    m_image.insert(m_image.end(), data, data + setup.wLength);
+    ++m_history.dataBlocks;
+    m_history.bytes += setup.wLength;
+}
+
+IOReturn SimKeyboard::scriptedRequest(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done,
+                                      tBusAction& action)
+{
+    using eKind = SimDfuReply::eKind;
+    const SimDfuReply answer = m_setup.dfuScript(setup);
+    if (answer.kind == eKind::Stall)
+        return kIOUSBPipeStalled;
+    if (answer.kind == eKind::Gone) {
+        action = {tBusAction::eKind::Unplug, false, std::chrono::milliseconds(0), std::nullopt};
+        return kIOReturnNoDevice;
+    }
+    if (setup.bmRequestType == 0x21) {
+        if (setup.bRequest == kDnload)
+            keepBlock(setup, data);
+        return kIOReturnSuccess;
+    }
+    const std::array<std::uint8_t, 6> status = statusReply(answer.bStatus, answer.pollTimeoutMs, answer.bState);
+    std::span<const std::uint8_t> bytes;
+    if (setup.bmRequestType == 0xA1 && setup.bRequest == kGetStatus)
+        bytes = status;
+    else if (setup.bmRequestType == 0xA1 && setup.bRequest == kGetState)
+        bytes = std::span(status).subspan(4, 1);
+    else
+        return kIOUSBPipeStalled;
+    if (answer.kind == eKind::Short)
+        bytes = bytes.first(std::min<std::size_t>(answer.shortLength, bytes.size() - 1));
+    return reply(data, setup.wLength, bytes, done);
 }
 
 IOReturn SimKeyboard::getStatus(const SetupPacket& setup, std::uint8_t* data, std::uint32_t& done,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/iokit/UsbTypes.h"
 #include "platform/iokit/VendorId.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,21 @@ enum class eManifestation {
     WaitForReset,  ///< not tolerant: waits for a host reset that never comes
     Tolerant,      ///< stays in DFU mode and answers again
     Stuck,         ///< tolerant, but never leaves dfuMANIFEST
+};
+
+/// One answer of a scripted DFU mode (SimKeyboardSetup::dfuScript).
+struct SimDfuReply {
+    enum class eKind {
+        Answer, ///< the request is taken; an IN request gets its whole reply
+        Short,  ///< an IN request gets only `shortLength` bytes (fewer than its reply has)
+        Stall,
+        Gone,   ///< the keyboard is unplugged while it handles the request
+    };
+    eKind kind = eKind::Answer;
+    std::uint8_t bStatus = 0;
+    std::uint8_t bState = 0;          ///< of DFU_GETSTATUS and DFU_GETSTATE
+    std::uint32_t pollTimeoutMs = 0;  ///< 24 bits on the wire
+    std::uint8_t shortLength = 0;
 };
 
 /// How one simulated keyboard looks and misbehaves, in both of its modes.
@@ -89,6 +106,9 @@ struct SimKeyboardSetup {
     ms manifestTime{1500};
     ms selfResetAfter{2000};  ///< from dfuMANIFEST-WAIT-RESET to the normal-mode attach
     bool stallStateReadInManifest = false;
+    /// When set, the DFU mode answers its class requests with what this gives instead of its
+    /// state machine (for fuzzing the client). A taken DFU_DNLOAD keeps its data as usual.
+    std::function<SimDfuReply(const SetupPacket&)> dfuScript;
     std::uint16_t postUpdateBcd = 0x0041;  ///< the release after a verified update
 
     eDescriptorFault descriptorFault = eDescriptorFault::None;
