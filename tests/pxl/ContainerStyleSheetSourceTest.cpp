@@ -20,13 +20,13 @@ TEST_F(SkinFixture, ImportsComeFromTheSkinOnly)
     ManagerContainer container(paths());
     ContainerStyleSheetSource source(container);
     StyleParser2 parser(&source);
-    const auto stream = source.openStyleSheet("main.txt");
-    ASSERT_TRUE(stream);
-    ASSERT_TRUE(parser.processStream(*stream, "main.txt"));
+    const auto sheet = source.openStyleSheet("main.txt");
+    ASSERT_TRUE(sheet.stream);
+    ASSERT_TRUE(parser.processStream(*sheet.stream, "main.txt", sheet.identity));
     EXPECT_EQ(StyleRecordDump::dump(parser),
               "rule 3\n  selector A\n  property x = int 1 none\n"
-              "error :2 PARSER ERROR at line 2: Failed to import stylesheet ../secret.txt\n"
-              "error b.txt:1 PARSER ERROR at line 1: Expecting :\n");
+              "error b.txt:1 PARSER ERROR at line 1: Expecting :\n"
+              "error main.txt:2 PARSER ERROR at line 2: Failed to import stylesheet ../secret.txt\n");
     std::vector<std::string> parserMessages;
     for (const auto& message : messages) {
         if (message.rfind("Stylesheet error: ", 0) == 0)
@@ -34,7 +34,7 @@ TEST_F(SkinFixture, ImportsComeFromTheSkinOnly)
     }
     EXPECT_EQ(parserMessages, (std::vector<std::string>{
                             "Stylesheet error: b.txt:1 - PARSER ERROR at line 1: Expecting :",
-                            "Stylesheet error: :2 - PARSER ERROR at line 2: Failed to import stylesheet ../secret.txt",
+                            "Stylesheet error: main.txt:2 - PARSER ERROR at line 2: Failed to import stylesheet ../secret.txt",
                         }));
 }
 
