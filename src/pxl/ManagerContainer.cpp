@@ -258,6 +258,8 @@ ManagerContainer::tResource ManagerContainer::openResource(const GP::CharSequenc
         return resource;
     }
 
+    tResource linked;
+    linked.path = text;
     if (!m_bBundleSkinMissing && !m_paths->bundle.empty()) {
         const boost::filesystem::path skin = m_paths->bundle / "Contents" / "Resources" / "skin";
         // Looked for again until it is there: the bundle is always tried first.
@@ -266,14 +268,15 @@ ManagerContainer::tResource ManagerContainer::openResource(const GP::CharSequenc
         tResource resource = openSkinFile(skin, folder, text, type);
         if (resource.stream || resource.result != ResourceFile::eResult::eMissing)
             return resource;
+        linked.path = resource.path;
         if (report)
             StyleSheetErrorsLogSource::log("PXL::ManagerContainer::getResourceStream - warning: can't load resource " +
                                            text + " from app bundle");
     }
-    tResource linked;
-    linked.path = text;
     linked.stream = openLinkedResource(text, type, report);
     linked.result = linked.stream ? ResourceFile::eResult::eOk : ResourceFile::eResult::eMissing;
+    if (linked.stream)
+        linked.path = text;
     return linked;
 }
 
