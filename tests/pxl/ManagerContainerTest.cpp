@@ -4,8 +4,10 @@
 #include "uia/resources/Picture.h"
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace Qor::PXL {
@@ -319,6 +321,91 @@ TEST_F(PictureCache, TheHiDpiFileIsKeyedByScaleWithItsMarginsScaled)
     EXPECT_EQ(atTwo->getFixedTop(), 6);
     EXPECT_EQ(atOneAndHalf->getFixedTop(), 5);
     EXPECT_TRUE(atTwo->getResizableFlags() & UIA::PictureProperties::eVertResizable);
+}
+
+/// A run-length TGA of one colour: large when decoded, a few bytes a row on disk.
+std::vector<std::uint8_t> solidTga(int width, int height)
+{
+    std::vector<std::uint8_t> bytes = tgaPicture(0, 0);
+    bytes[2] = 10;
+    bytes[12] = std::uint8_t(width), bytes[13] = std::uint8_t(width >> 8);
+    bytes[14] = std::uint8_t(height), bytes[15] = std::uint8_t(height >> 8);
+    for (std::int64_t left = std::int64_t(width) * height; left > 0; left -= 128)
+        bytes.insert(bytes.end(), {std::uint8_t(0x80 | (std::min<std::int64_t>(left, 128) - 1)), 1, 2, 3, 0xFF});
+    return bytes;
+}
+
+std::vector<std::uint8_t> testPng()
+{
+    return *testing_support::readFileIfPresent(boost::filesystem::path(QOR_TESTDATA_DIR) / "pictures" / "rgba8.png");
+}
+
+/// The PNG with the size its header declares changed, its checksum made to match.
+std::vector<std::uint8_t> pngDeclaring(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> bytes = testPng();
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = std::uint8_t(width >> (24 - 8 * i));
+        bytes[20 + i] = std::uint8_t(height >> (24 - 8 * i));
+    }
+    const std::uint32_t crc = ::crc32(::crc32(0, nullptr, 0), bytes.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+    return bytes;
+}
+
+// A picture that cannot be decoded or is refused: null, and one message naming the file and the
+// reason, however often and in whatever layout it is asked for.
+TEST_F(PictureCache, APictureThatCannotBeUsedIsNamedOnceWithItsReason)
+{
+    std::vector<std::uint8_t> truncated = testPng();
+    truncated.resize(truncated.size() / 2);
+    const struct {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        std::string reason;
+    } cases[] = {
+        {"truncated.png", truncated, "not a PNG, JPEG or TGA picture that can be decoded"},
+        {"huge.png", pngDeclaring(30000, 30000), "its size 30000 x 30000 is beyond the limit of a picture"},
+        {"empty.png", {}, "not a PNG, JPEG or TGA picture that can be decoded"},
+    };
+    ManagerContainer container(paths());
+    ASSERT_NE(container.getImage("p.tga", {}).resolve(1.0f), nullptr) << "the skin itself reads";
+    messages.clear();
+    UIA::PictureProperties framed;
+    framed.setNumAnimations(2);
+    for (const auto& c : cases) {
+        write("cwd/skin/pictures/" + std::string(c.file), c.bytes);
+        EXPECT_EQ(container.getImage(c.file, {}).resolve(1.0f), nullptr) << c.file;
+        EXPECT_EQ(container.getImage(c.file, {}).resolve(1.0f), nullptr) << c.file;
+        EXPECT_EQ(container.getImage(c.file, framed).resolve(1.0f), nullptr) << c.file;
+    }
+    ASSERT_EQ(messages.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(messages[i], "PXL::ManagerContainer::loadImage - can't use picture " +
+                                   picture(cases[i].file).string() + ": " + cases[i].reason);
+}
+
+// Each picture within the caps, and all of them within the container's budget: past it, further
+// pictures are refused before they are decoded.
+TEST_F(PictureCache, DecodedPicturesKeepToTheBudget)
+{
+    // A quarter of the budget each.
+    const int width = 4096, height = int(ManagerContainer::s_pictureBudgetBytes / 16 / width);
+    for (const char* file : {"a.tga", "b.tga", "c.tga", "d.tga", "e.tga"})
+        write("cwd/skin/pictures/" + std::string(file), solidTga(width, height));
+    ManagerContainer container(paths());
+    (void)container.getResourceStream("a.tga", eResourcePicture, false); // the skin choice, said
+    messages.clear();
+    for (const char* file : {"a.tga", "b.tga", "c.tga", "d.tga"})
+        EXPECT_NE(container.getImage(file, {}).resolve(1.0f), nullptr) << file;
+    EXPECT_EQ(container.getPictureBytes(), ManagerContainer::s_pictureBudgetBytes);
+    EXPECT_EQ(container.getImage("e.tga", {}).resolve(1.0f), nullptr);
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    EXPECT_EQ(messages, std::vector<std::string>{"PXL::ManagerContainer::loadImage - can't use picture " +
+                                                 picture("e.tga").string() + ": its " + size +
+                                                 " pixels would pass the skin's budget of 128 MiB of pictures"});
+    EXPECT_EQ(container.getImage("p.tga", {}).resolve(1.0f), nullptr) << "even a small one";
 }
 
 TEST_F(PictureCache, ALazyPictureOutlivingItsContainerResolvesToNothing)

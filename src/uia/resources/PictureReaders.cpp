@@ -21,7 +21,8 @@ public:
 
     bool accepts(std::uint64_t width, std::uint64_t height) const noexcept override
     {
-        return Picture::fitsCaps(width, height) && (!m_check || !*m_check || (*m_check)(width, height));
+        // The caller's check first: it may want to know of a size beyond the caps too.
+        return (!m_check || !*m_check || (*m_check)(width, height)) && Picture::fitsCaps(width, height);
     }
 
     // setSize refuses what accepts() does; a side above INT_MAX turns negative and is refused too.
