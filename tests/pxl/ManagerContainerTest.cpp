@@ -425,7 +425,7 @@ namespace {
 using Testing::SkinFixture;
 
 /// The reasons a skin folder in the working directory is passed over.
-enum class eTrust { eOwn, eGroupWritable, eWorldWritable, eAnotherUsers };
+enum class eTrust { eOwn, eGroupWritable, eOthersWritable, eAnotherUsers };
 
 struct TrustCase {
     const char* what;
@@ -454,8 +454,8 @@ TEST_P(WorkingDirectorySkin, IsTakenOnlyWhenTheUsersOwn)
     case eTrust::eGroupWritable:
         ASSERT_EQ(::chmod(skin.c_str(), 0775), 0);
         break;
-    case eTrust::eWorldWritable:
-        ASSERT_EQ(::chmod(skin.c_str(), 0777), 0);
+    case eTrust::eOthersWritable:
+        ASSERT_EQ(::chmod(skin.c_str(), 0757), 0); // its group may not, everyone else may
         break;
     case eTrust::eAnotherUsers:
         // Root can give the folder away; anyone else meets one of root's folders.
@@ -484,7 +484,7 @@ TEST_P(WorkingDirectorySkin, IsTakenOnlyWhenTheUsersOwn)
 INSTANTIATE_TEST_SUITE_P(Cases, WorkingDirectorySkin,
                          ::testing::Values(TrustCase{"own", eTrust::eOwn, ""},
                                            TrustCase{"group-writable", eTrust::eGroupWritable, "writable by others"},
-                                           TrustCase{"world-writable", eTrust::eWorldWritable, "writable by others"},
+                                           TrustCase{"writable by all others", eTrust::eOthersWritable, "writable by others"},
                                            TrustCase{"another user's", eTrust::eAnotherUsers, "not owned by the user"}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
