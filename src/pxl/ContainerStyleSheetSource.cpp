@@ -5,9 +5,10 @@
 
 namespace Qor::PXL {
 
-std::shared_ptr<GP::Stream> ContainerStyleSheetSource::openStyleSheet(const std::string& name)
+StyleSheetSource::tSheet ContainerStyleSheetSource::openStyleSheet(const std::string& name)
 {
-    return m_container.getResourceStream(GP::CharSequence<char>(name), eResourceStyleSheet, true);
+    ManagerContainer::tResource sheet = m_container.openResource(GP::CharSequence<char>(name), eResourceStyleSheet, true);
+    return {std::move(sheet.stream), sheet.identity};
 }
 
 void ContainerStyleSheetSource::logMessage(const std::string& text) { StyleSheetErrorsLogSource::log(text); }

@@ -13,7 +13,7 @@ public:
     /// The container is not owned and must outlive the source.
     explicit ContainerStyleSheetSource(ManagerContainer& container) : m_container(container) {}
 
-    [[nodiscard]] std::shared_ptr<GP::Stream> openStyleSheet(const std::string& name) override;
+    [[nodiscard]] tSheet openStyleSheet(const std::string& name) override;
     void logMessage(const std::string& text) override;
 
 private:

@@ -14,34 +14,21 @@
 
 namespace Qor::PXL {
 
-namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    [[nodiscard]] int get() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-};
-
-} // namespace
 
 std::shared_ptr<GP::Stream> ResourceFile::read(const boost::filesystem::path& path, std::uint64_t maxBytes,
                                                eResult& result)
 {
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) {
+    if (!fd.valid()) {
         result = errno == ENOENT || errno == ENOTDIR ? eResult::eMissing : eResult::eReadError;
         return nullptr;
     }
+    return read(fd, maxBytes, result);
+}
+
+std::shared_ptr<GP::Stream> ResourceFile::read(const FileDescriptor& fd, std::uint64_t maxBytes, eResult& result,
+                                               FileIdentity* identity)
+{
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         result = eResult::eReadError;
@@ -51,6 +38,8 @@ std::shared_ptr<GP::Stream> ResourceFile::read(const boost::filesystem::path& pa
         result = eResult::eNotRegularFile;
         return nullptr;
     }
+    if (identity)
+        *identity = {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
     if (std::uint64_t(st.st_size) > maxBytes) {
         result = eResult::eTooLarge;
         return nullptr;
@@ -123,6 +112,8 @@ const char* toString(ResourceFile::eResult result)
         return "too large";
     case ResourceFile::eResult::eReadError:
         return "cannot be read";
+    case ResourceFile::eResult::eOutside:
+        return "leads outside the skin folder";
     }
     return "unknown";
 }

@@ -21,8 +21,12 @@ bool StyleParser2::processFile(const boost::filesystem::path& path)
     return processStream(stream, path.filename().string());
 }
 
-bool StyleParser2::processStream(GP::Stream& stream, const std::string& name)
+bool StyleParser2::processStream(GP::Stream& stream, const std::string& name, std::optional<FileIdentity> identity)
 {
+    if (m_path.empty())
+        m_path = name;
+    if (identity)
+        m_readFiles.insert(*identity);
     // A stream that cannot be read whole fails, rather than being read with a zeroed tail.
     const auto buffer = GP::toStdVectorRaw<std::uint8_t>(stream);
     if (!buffer)
@@ -71,8 +75,15 @@ bool StyleParser2::processString(GP::CharSequence<char> text)
 
 bool StyleParser2::readText(const char* first, const char* last, const std::string& sourceName)
 {
+    ++m_textsRead;
+    ++m_readDepth;
     StyleGrammar grammar(this, sourceName);
-    return grammar.parse(first, last) && first == last;
+    const bool read = grammar.parse(first, last) && first == last;
+    // The end of the load: the messages past the limit are told as one line.
+    if (--m_readDepth == 0 && m_messageLimit.getSuppressed() != 0 && m_pOwner)
+        m_pOwner->logMessage("Stylesheet error: " + m_path.string() + ": " +
+                             std::to_string(m_messageLimit.getSuppressed()) + " more messages not shown");
+    return read;
 }
 
 bool StyleParser2::mayImport(const std::string& name) const
@@ -94,20 +105,37 @@ void StyleParser2::processImport(std::uint32_t line, const std::string& name)
 {
     const boost::filesystem::path savedPath = std::exchange(m_path, boost::filesystem::path(name));
     const eEncoding savedEncoding = m_encoding;
-    if (!m_imported.insert(name).second) {
-        addErrorMessage(savedPath.string(), line, lineMessage(line, "recursive import of stylesheet ") + name);
+    const std::string importer = savedPath.string();
+    const auto failed = [&] {
+        addErrorMessage(importer, line, lineMessage(line, "Failed to import stylesheet ") + name);
+    };
+    const auto recursive = [&] {
+        addErrorMessage(importer, line, lineMessage(line, "recursive import of stylesheet ") + name);
+    };
+    if (m_failed.count(name)) {
+        failed();
+    } else if (!m_imported.insert(name).second) {
+        recursive();
     } else {
         bool read = false;
+        bool again = false;
         if (mayImport(name)) {
-            if (const auto stream = m_pOwner->openStyleSheet(name)) {
-                ++m_importDepth;
-                read = processStream(*stream, name);
-                --m_importDepth;
+            if (const StyleSheetSource::tSheet sheet = m_pOwner->openStyleSheet(name); sheet.stream) {
+                // Another name of a file read already, the text being read among them.
+                again = sheet.identity && !m_readFiles.insert(*sheet.identity).second;
+                if (!again) {
+                    ++m_importDepth;
+                    read = processStream(*sheet.stream, name);
+                    --m_importDepth;
+                }
             }
         }
-        if (!read) {
-            addErrorMessage(savedPath.string(), line, lineMessage(line, "Failed to import stylesheet ") + name);
+        if (again) {
+            recursive();
+        } else if (!read) {
+            failed();
             m_imported.erase(name);
+            m_failed.insert(name);
         }
     }
     m_path = savedPath;
@@ -137,11 +165,14 @@ void StyleParser2::addErrorMessage(std::uint32_t line, std::string text)
 
 void StyleParser2::addErrorMessage(const std::string& file, std::uint32_t line, std::string text)
 {
+    const std::string message =
+        std::string("Stylesheet error: ").append(file).append(":").append(std::to_string(line)).append(" - ").append(text);
+    if (!m_messageLimit.admit(message))
+        return;
     if (m_lastErrorFile == m_errors.end() || m_lastErrorFile->first != file)
         m_lastErrorFile = m_errors.try_emplace(file).first;
     if (m_pOwner)
-        m_pOwner->logMessage(std::string("Stylesheet error: ").append(file).append(":").append(std::to_string(line))
-                                 .append(" - ").append(text));
+        m_pOwner->logMessage(message);
     // Lines mostly come in order: the hint makes the common insertion constant time, and an
     // equal line still goes after the ones already there.
     auto& lines = m_lastErrorFile->second;

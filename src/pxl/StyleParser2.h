@@ -2,7 +2,9 @@
 
 #include "pxl/AttibuteSelector.h"
 #include "pxl/Property.h"
+#include "pxl/FileIdentity.h"
 #include "pxl/Selector.h"
+#include "pxl/StyleMessageLimit.h"
 #include "pxl/StyleSheetSource.h"
 
 #include "gp/CharSequence.h"
@@ -22,7 +24,9 @@ namespace Qor::PXL {
 
 /// Turns style-sheet text into rules, with its constants, imports and errors. One parser
 /// serves one load: a text and everything it imports. Imports are read only through the owner
-/// source; without one they fail.
+/// source; without one they fail. A file is read at most once per load, whatever names it goes
+/// by, and a name that failed stays failed, so a load's work is linear in its files; its
+/// messages are recorded once each, up to a limit, then counted.
 class StyleParser2 {
 public:
     enum eEncoding : std::uint32_t {
@@ -86,7 +90,10 @@ public:
     /// Each read is true when the reader reached the end of the text, also when it reported
     /// errors; false when the text could not be read whole or has a UTF-16 or UTF-32 mark.
     bool processFile(const boost::filesystem::path& path);
-    bool processStream(GP::Stream& stream, const std::string& name);
+    /// Errors of a text read first are recorded under its name. The identity, when given, keeps
+    /// the file from being imported into itself.
+    bool processStream(GP::Stream& stream, const std::string& name,
+                       std::optional<FileIdentity> identity = std::nullopt);
     void checkBOM(const std::vector<std::uint8_t>& buffer);
     bool processBuffer(const std::vector<std::uint8_t>& buffer, const std::string& name);
     /// No byte-order mark is looked for.
@@ -110,6 +117,10 @@ public:
     [[nodiscard]] const tErrors& getErrors() const { return m_errors; }
     [[nodiscard]] eEncoding getEncoding() const { return m_encoding; }
     [[nodiscard]] const std::set<std::string>& getImported() const { return m_imported; }
+    /// Texts run through the grammar in this load, imports included.
+    [[nodiscard]] std::size_t getTextsRead() const { return m_textsRead; }
+    /// Messages left out past the limit.
+    [[nodiscard]] std::size_t getSuppressedMessages() const { return m_messageLimit.getSuppressed(); }
 
 private:
     bool readText(const char* first, const char* last, const std::string& sourceName);
@@ -125,7 +136,13 @@ private:
     eEncoding m_encoding = eNone;
     boost::filesystem::path m_path;
     std::set<std::string> m_imported;
+    /// Names whose import failed; they are not tried again in this load.
+    std::set<std::string> m_failed;
+    std::set<FileIdentity> m_readFiles;
+    StyleMessageLimit m_messageLimit;
     std::size_t m_importDepth = 0;
+    std::size_t m_readDepth = 0;
+    std::size_t m_textsRead = 0;
 };
 
 } // namespace Qor::PXL

@@ -149,26 +149,13 @@ void Compounds::take(const Property& p)
     }
 }
 
-/// The font a rule's components ask for. A named font whose file the skin does not have
-/// becomes the default font in the asked size and style: a font without glyphs would hide
-/// every text in that style.
+/// The font a rule's components ask for. A named font the skin cannot give becomes the default
+/// font in the asked size and style: a font without glyphs would hide every text in that style.
 const UIA::Font* resolveFont(ManagerContainer& container, const Compounds& c)
 {
-    UIA::Font::CreateData data{std::string(), c.font.resourceId, c.font.size, c.font.style,
+    UIA::Font::CreateData data{c.font.name, c.font.resourceId, c.font.size, c.font.style,
                                UIA::getSystemFontEngine().handle()};
-    if (!c.font.name.empty()) {
-        data.resourceId = 0;
-        for (const std::string& file : {c.font.name, c.font.name + ".ttf"}) {
-            if (container.getResourceStream(file, eResourceFont, false)) {
-                data.name = file;
-                if (const UIA::Font* font = container.getFont(data))
-                    return font;
-            }
-        }
-        data.name.clear();
-        data.resourceId = ManagerContainer::getDefaultFontData().resourceId;
-    }
-    return container.getFont(data);
+    return data.name.empty() ? container.getFont(data) : container.getSkinFont(data);
 }
 
 } // namespace
@@ -195,17 +182,27 @@ void StyleSheet::createDirect(const GP::CharSequence<char>& text)
     replaceRulesFrom(parser, read);
 }
 
-void StyleSheet::load(const GP::CharSequence<char>& name)
+std::optional<StyleSheet::tLoadFailure> StyleSheet::load(const GP::CharSequence<char>& name)
 {
-    const std::shared_ptr<GP::Stream> stream = m_pContainer->getResourceStream(name, eResourceStyleSheet, true);
-    if (stream) {
+    const ManagerContainer::tResource file = m_pContainer->openResource(name, eResourceStyleSheet, true);
+    std::optional<tLoadFailure> failure;
+    if (file.stream) {
         StyleParser2 parser(&m_source);
-        const bool read = parser.processStream(*stream, name.str());
+        const bool read = parser.processStream(*file.stream, name.str(), file.identity);
         replaceRulesFrom(parser, read);
         if (read && !parser.getRules().empty())
             m_files = parser.getImported();
+        else if (read)
+            failure = tLoadFailure{file.path, "no style rules in it"};
+        else if (parser.getEncoding() >= StyleParser2::eUTF16BE)
+            failure = tLoadFailure{file.path, "its encoding (UTF-16 or UTF-32) is not supported"};
+        else
+            failure = tLoadFailure{file.path, "it cannot be read"};
+    } else {
+        failure = tLoadFailure{file.path, toString(file.result)};
     }
     clearCache();
+    return failure;
 }
 
 void StyleSheet::replaceRulesFrom(const StyleParser2& parser, bool read)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,12 @@ public:
         std::uint64_t ruleTests = 0;  ///< rules tried by lookups
     };
 
+    /// Why a sheet could not be used: its file, and the reason.
+    struct tLoadFailure {
+        std::string file;
+        std::string reason;
+    };
+
     explicit StyleSheet(ManagerContainer& container);
     /// Copies the container and the rules; the cache and the file set start empty, since the
     /// cache points into the rules it was made from.
@@ -43,8 +50,9 @@ public:
     /// are logged. The cache is emptied in every case.
     void createDirect(const GP::CharSequence<char>& text);
     /// Reads the named sheet of the skin; as `createDirect`, and the file set becomes the
-    /// imported names. A missing or unreadable sheet keeps the rules.
-    void load(const GP::CharSequence<char>& name);
+    /// imported names. A missing or unreadable sheet, or one that gives no rules, keeps the rules
+    /// and tells why.
+    std::optional<tLoadFailure> load(const GP::CharSequence<char>& name);
 
     void transferParsedRules(const StyleParser2& parser);
     void insertRulesIntoTemporary(const std::vector<Selector>& selectors, const Property& property);

@@ -36,12 +36,12 @@ StyleSheetManager* StyleSheetManager::get()
     return container ? &container->getStyleSheetManager() : nullptr;
 }
 
-void StyleSheetManager::loadDefault(const std::string& name)
+std::optional<StyleSheet::tLoadFailure> StyleSheetManager::loadDefault(const std::string& name)
 {
     if (m_sheets.front().first == name)
-        return;
+        return std::nullopt;
     m_sheets.front().first = name;
-    getDefaultSheet().load(name);
+    return getDefaultSheet().load(name);
 }
 
 StyleSheet* StyleSheetManager::getSheetFor(const Widget& widget)

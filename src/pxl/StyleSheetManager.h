@@ -29,8 +29,9 @@ public:
     /// The manager of the library's current container; null while the library is stopped.
     [[nodiscard]] static StyleSheetManager* get();
 
-    /// Names the default sheet and loads it, unless it already has that name.
-    void loadDefault(const std::string& name);
+    /// Names the default sheet and loads it, unless it already has that name; why it could not
+    /// be used, when it could not.
+    std::optional<StyleSheet::tLoadFailure> loadDefault(const std::string& name);
 
     [[nodiscard]] StyleSheet& getDefaultSheet() { return m_sheets.front().second; }
     [[nodiscard]] const StyleSheet& getDefaultSheet() const { return m_sheets.front().second; }

@@ -68,7 +68,7 @@ constexpr std::size_t kInitialSlots = 256;
 
 } // namespace
 
-const qor::symbol& StyleSymbolCache::get(std::string_view text)
+qor::symbol StyleSymbolCache::get(std::string_view text)
 {
     if (text.empty())
         return qor::get_empty_symbol();
@@ -84,7 +84,7 @@ const qor::symbol& StyleSymbolCache::get(std::string_view text)
     return add(text, hash);
 }
 
-const qor::symbol& StyleSymbolCache::add(std::string_view text, std::size_t hash)
+qor::symbol StyleSymbolCache::add(std::string_view text, std::size_t hash)
 {
     // At most half full, so a probe always ends at a free slot.
     if (2 * (m_used + 1) > m_slots.size())

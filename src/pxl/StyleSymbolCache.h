@@ -14,8 +14,8 @@ namespace Qor::PXL {
 class StyleSymbolCache {
 public:
     /// The symbol of these bytes, the empty symbol for none. The bytes are kept by reference:
-    /// they must stay until `clear`.
-    [[nodiscard]] const qor::symbol& get(std::string_view text);
+    /// they must stay until `clear`. A copy: a later lookup may grow the table and move its slots.
+    [[nodiscard]] qor::symbol get(std::string_view text);
     void clear();
 
 private:
@@ -26,7 +26,7 @@ private:
         bool used = false;
     };
     /// A name not met before.
-    const qor::symbol& add(std::string_view text, std::size_t hash);
+    qor::symbol add(std::string_view text, std::size_t hash);
     void grow();
 
     std::vector<tSlot> m_slots;

@@ -37,6 +37,13 @@ void installMenus(UIA::Application& app)
     app.setMenu(menuBar);
 }
 
+/// A message box, or standard error without a display.
+void reportUnusableSkin(const std::string& file, const std::string& reason)
+{
+    const std::string text = "The updater's skin cannot be used. Its style sheet " + file + ": " + reason + ".";
+    static_cast<void>(GP::Message::show(text, GP::Message::eOK, GP::Message::eButtonOK, GP::Message::eIconError, nullptr));
+}
+
 UIA::WindowBase::CreateData mainWindowData(const std::string& title)
 {
     UIA::WindowBase::CreateData data;
@@ -63,9 +70,15 @@ bool FirmwareUpdaterApp::init()
         std::fprintf(stderr, "%s: another instance is already running for this user\n", m_config.appName.c_str());
         return false;
     }
-    // A missing or broken sheet leaves the built-in one in force.
-    if (PXL::StyleSheetManager* sheets = PXL::StyleSheetManager::get())
-        sheets->loadDefault(kStyleSheetName);
+    // A window in the built-in look is grey on grey, with no readable button: a skin that
+    // cannot be used ends the program here, before the window and before any keyboard is asked.
+    if (PXL::StyleSheetManager* sheets = PXL::StyleSheetManager::get()) {
+        if (const auto failure = sheets->loadDefault(kStyleSheetName)) {
+            reportUnusableSkin(failure->file, failure->reason);
+            platform::appkit::Application::setExitStatus(1);
+            return false;
+        }
+    }
     installMenus(*this);
 
     auto wizard = std::make_shared<UpdateWizardMainWidget>(

@@ -22,6 +22,7 @@
 #include "updater/UpdateWizardMainWidget.h"
 
 #include "PngWriter.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 
 #include <fstream>
 #include <functional>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -231,6 +233,66 @@ TEST_F(SkinContract, TheSheetReadsCleanlyAndEveryFileItNamesIsFound)
         EXPECT_GT(font->getStringWidth("Vessa", 5), 0) << file << " has no glyphs";
     }
     EXPECT_EQ(m_messages, std::vector<std::string>{});
+    // A small part of the budget for decoded pictures.
+    EXPECT_LT(container.getPictureBytes(), PXL::ManagerContainer::s_pictureBudgetBytes / 16)
+        << container.getPictureBytes();
+}
+
+// A copy of the installed skin in the working folder with its fonts replaced by random bytes:
+// every text shows in the default font, and each font file is named once with the reason.
+TEST_F(SkinContract, FontFilesThatAreNoFontsGiveTheDefaultFontAndAMessage)
+{
+    testing_support::TempDir work;
+    const fs::path skin = work.path() / "skin";
+    fs::create_directories(skin);
+    for (const char* folder : {"stylesheets", "pictures", "fonts"})
+        fs::copy(skinFolder() / folder, skin / folder, fs::copy_options::recursive);
+    // Under names of their own: the font engine keeps the first bytes it was given for a name
+    // for the life of the process, and the installed skin's fonts are loaded already.
+    std::string sheet;
+    {
+        std::ifstream in((skin / "stylesheets" / kSheet).string());
+        std::stringstream text;
+        text << in.rdbuf();
+        sheet = text.str();
+    }
+    std::mt19937 random(56);
+    std::vector<std::string> expected;
+    for (const std::string name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf"}) {
+        const std::string renamed = "Broken" + name;
+        ASSERT_NE(sheet.find("'" + name + "'"), std::string::npos) << name;
+        sheet = std::regex_replace(sheet, std::regex("'" + name + "'"), "'" + renamed + "'");
+        fs::remove(skin / "fonts" / name);
+        std::string bytes(4096, '\0');
+        for (char& b : bytes)
+            b = char(random());
+        std::ofstream((skin / "fonts" / renamed).string(), std::ios::binary) << bytes;
+        expected.push_back("PXL::ManagerContainer::getFont - can't use font " + (skin / "fonts" / renamed).string() +
+                           ": not a font that can be opened; the default font is used");
+    }
+    std::ofstream((skin / "stylesheets" / kSheet).string(), std::ios::trunc) << sheet;
+    PXL::Lib::setSearchSkinDirectory(true);
+    {
+        PXL::ManagerContainer broken({fs::path(), work.path()});
+        m_messages.clear();
+        EXPECT_EQ(broken.getStyleSheetManager().loadDefault(kSheet), std::nullopt);
+        std::vector<std::string> fontMessages;
+        for (const std::string& m : m_messages)
+            if (m.find("getFont") != std::string::npos)
+                fontMessages.push_back(m);
+        std::sort(fontMessages.begin(), fontMessages.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(fontMessages, expected);
+        ASSERT_FALSE(expected.empty());
+
+        m_messages.clear();
+        SimKeyboardSetup keyboard;
+        start(keyboard);
+        checkPage("broken-fonts-update-available");
+        pane.setRoot(nullptr, "");
+        m_pWizard.reset();
+    }
+    PXL::Lib::setSearchSkinDirectory(false);
 }
 
 TEST_F(SkinContract, EveryPageLaysOutInsideTheWindowAndShowsItsTexts)

@@ -4,7 +4,10 @@
 #include "uia/resources/Picture.h"
 
 #include <sys/stat.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace Qor::PXL {
@@ -59,12 +62,13 @@ TEST_P(ManagerContainerLocation, FindsTheSkinInTheGivenOrder)
         const auto at = m.find('@');
         expected.push_back(at == std::string::npos ? m : m.substr(0, at) + (dir.path() / m.substr(at + 1)).string());
     }
-    // The skin choice itself is logged first when a skin folder was taken.
+    // The skin choice itself is logged, after any folder skipped on the way.
     std::vector<std::string> seen = messages;
     if (c.mode == ManagerContainer::eLocationSkinDirectory) {
-        ASSERT_FALSE(seen.empty());
-        EXPECT_EQ(seen.front(), "PXL::ManagerContainer - using skin folder " + container.getSkinDirectory());
-        seen.erase(seen.begin());
+        const auto chosen = std::find(seen.begin(), seen.end(),
+                                      "PXL::ManagerContainer - using skin folder " + container.getSkinDirectory());
+        ASSERT_NE(chosen, seen.end());
+        seen.erase(chosen);
     }
     EXPECT_EQ(seen, expected);
 }
@@ -84,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                      ManagerContainer::eLocationBundle, "", std::nullopt, {kNoBundle, kNoLinked}},
         LocationCase{"beside the bundle wins", true, {kBundleSheet, kBesideSheet, kCwdSheet},
                      ManagerContainer::eLocationSkinDirectory, "skin", "beside", {}},
-        LocationCase{"a file named skin is taken and finds nothing", true, {"skin=x", kCwdSheet},
-                     ManagerContainer::eLocationSkinDirectory, "skin", std::nullopt,
-                     {"PXL::ManagerContainer::getResourceStream - can't find resource: @skin/stylesheets/a.txt"}},
+        LocationCase{"a file named skin is skipped", true, {"skin=x", kCwdSheet},
+                     ManagerContainer::eLocationSkinDirectory, "cwd/skin", "cwd",
+                     {"PXL::ManagerContainer - skipped skin folder @skin: not a folder"}},
         LocationCase{"current directory, never the bundle", true, {kBundleSheet, kCwdSheet},
                      ManagerContainer::eLocationSkinDirectory, "cwd/skin", "cwd", {}},
         LocationCase{"no skin folder: the bundle's", true, {kBundleSheet},
@@ -319,6 +323,91 @@ TEST_F(PictureCache, TheHiDpiFileIsKeyedByScaleWithItsMarginsScaled)
     EXPECT_TRUE(atTwo->getResizableFlags() & UIA::PictureProperties::eVertResizable);
 }
 
+/// A run-length TGA of one colour: large when decoded, a few bytes a row on disk.
+std::vector<std::uint8_t> solidTga(int width, int height)
+{
+    std::vector<std::uint8_t> bytes = tgaPicture(0, 0);
+    bytes[2] = 10;
+    bytes[12] = std::uint8_t(width), bytes[13] = std::uint8_t(width >> 8);
+    bytes[14] = std::uint8_t(height), bytes[15] = std::uint8_t(height >> 8);
+    for (std::int64_t left = std::int64_t(width) * height; left > 0; left -= 128)
+        bytes.insert(bytes.end(), {std::uint8_t(0x80 | (std::min<std::int64_t>(left, 128) - 1)), 1, 2, 3, 0xFF});
+    return bytes;
+}
+
+std::vector<std::uint8_t> testPng()
+{
+    return *testing_support::readFileIfPresent(boost::filesystem::path(QOR_TESTDATA_DIR) / "pictures" / "rgba8.png");
+}
+
+/// The PNG with the size its header declares changed, its checksum made to match.
+std::vector<std::uint8_t> pngDeclaring(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> bytes = testPng();
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = std::uint8_t(width >> (24 - 8 * i));
+        bytes[20 + i] = std::uint8_t(height >> (24 - 8 * i));
+    }
+    const std::uint32_t crc = ::crc32(::crc32(0, nullptr, 0), bytes.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+    return bytes;
+}
+
+// A picture that cannot be decoded or is refused: null, and one message naming the file and the
+// reason, however often and in whatever layout it is asked for.
+TEST_F(PictureCache, APictureThatCannotBeUsedIsNamedOnceWithItsReason)
+{
+    std::vector<std::uint8_t> truncated = testPng();
+    truncated.resize(truncated.size() / 2);
+    const struct {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        std::string reason;
+    } cases[] = {
+        {"truncated.png", truncated, "not a PNG, JPEG or TGA picture that can be decoded"},
+        {"huge.png", pngDeclaring(30000, 30000), "its size 30000 x 30000 is beyond the limit of a picture"},
+        {"empty.png", {}, "not a PNG, JPEG or TGA picture that can be decoded"},
+    };
+    ManagerContainer container(paths());
+    ASSERT_NE(container.getImage("p.tga", {}).resolve(1.0f), nullptr) << "the skin itself reads";
+    messages.clear();
+    UIA::PictureProperties framed;
+    framed.setNumAnimations(2);
+    for (const auto& c : cases) {
+        write("cwd/skin/pictures/" + std::string(c.file), c.bytes);
+        EXPECT_EQ(container.getImage(c.file, {}).resolve(1.0f), nullptr) << c.file;
+        EXPECT_EQ(container.getImage(c.file, {}).resolve(1.0f), nullptr) << c.file;
+        EXPECT_EQ(container.getImage(c.file, framed).resolve(1.0f), nullptr) << c.file;
+    }
+    ASSERT_EQ(messages.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(messages[i], "PXL::ManagerContainer::loadImage - can't use picture " +
+                                   picture(cases[i].file).string() + ": " + cases[i].reason);
+}
+
+// Each picture within the caps, and all of them within the container's budget: past it, further
+// pictures are refused before they are decoded.
+TEST_F(PictureCache, DecodedPicturesKeepToTheBudget)
+{
+    // A quarter of the budget each.
+    const int width = 4096, height = int(ManagerContainer::s_pictureBudgetBytes / 16 / width);
+    for (const char* file : {"a.tga", "b.tga", "c.tga", "d.tga", "e.tga"})
+        write("cwd/skin/pictures/" + std::string(file), solidTga(width, height));
+    ManagerContainer container(paths());
+    (void)container.getResourceStream("a.tga", eResourcePicture, false); // the skin choice, said
+    messages.clear();
+    for (const char* file : {"a.tga", "b.tga", "c.tga", "d.tga"})
+        EXPECT_NE(container.getImage(file, {}).resolve(1.0f), nullptr) << file;
+    EXPECT_EQ(container.getPictureBytes(), ManagerContainer::s_pictureBudgetBytes);
+    EXPECT_EQ(container.getImage("e.tga", {}).resolve(1.0f), nullptr);
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    EXPECT_EQ(messages, std::vector<std::string>{"PXL::ManagerContainer::loadImage - can't use picture " +
+                                                 picture("e.tga").string() + ": its " + size +
+                                                 " pixels would pass the skin's budget of 128 MiB of pictures"});
+    EXPECT_EQ(container.getImage("p.tga", {}).resolve(1.0f), nullptr) << "even a small one";
+}
+
 TEST_F(PictureCache, ALazyPictureOutlivingItsContainerResolvesToNothing)
 {
     std::optional<ManagerContainer> container(std::in_place, paths());
@@ -326,6 +415,162 @@ TEST_F(PictureCache, ALazyPictureOutlivingItsContainerResolvesToNothing)
     container.reset();
     EXPECT_EQ(lazy.resolve(1.0f), nullptr);
 }
+
+} // namespace
+} // namespace Qor::PXL
+
+namespace Qor::PXL {
+namespace {
+
+using Testing::SkinFixture;
+
+/// The reasons a skin folder in the working directory is passed over.
+enum class eTrust { eOwn, eGroupWritable, eOthersWritable, eAnotherUsers };
+
+struct TrustCase {
+    const char* what;
+    eTrust trust;
+    /// The message it is skipped with; empty when it is taken.
+    std::string skipped;
+};
+
+void PrintTo(const TrustCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class WorkingDirectorySkin : public SkinFixture, public ::testing::WithParamInterface<TrustCase> {};
+
+TEST_P(WorkingDirectorySkin, IsTakenOnlyWhenTheUsersOwn)
+{
+    const TrustCase& c = GetParam();
+    write("App.app/Contents/Resources/skin/stylesheets/a.txt", "bundle");
+    write("cwd/skin/stylesheets/a.txt", "cwd");
+    const boost::filesystem::path skin = cwd() / "skin";
+    ASSERT_EQ(::chmod(skin.c_str(), 0755), 0);
+    switch (c.trust) {
+    case eTrust::eOwn:
+        break;
+    case eTrust::eGroupWritable:
+        ASSERT_EQ(::chmod(skin.c_str(), 0775), 0);
+        break;
+    case eTrust::eOthersWritable:
+        ASSERT_EQ(::chmod(skin.c_str(), 0757), 0); // its group may not, everyone else may
+        break;
+    case eTrust::eAnotherUsers:
+        // Root can give the folder away; anyone else meets one of root's folders.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(skin.c_str(), 65534, 65534), 0);
+        } else {
+            boost::filesystem::remove_all(skin);
+            boost::filesystem::create_directory_symlink("/usr", skin);
+        }
+        break;
+    }
+    Lib::setSearchSkinDirectory(true);
+    ManagerContainer container(paths());
+    const auto text = readAll(container.getResourceStream("a.txt", eResourceStyleSheet, true));
+    if (c.skipped.empty()) {
+        EXPECT_EQ(text, "cwd");
+        EXPECT_EQ(messages, std::vector<std::string>{"PXL::ManagerContainer - using skin folder " + skin.string()});
+    } else {
+        EXPECT_EQ(text, "bundle") << "the search goes on to the bundle";
+        EXPECT_EQ(container.getLocationMode(), ManagerContainer::eLocationBundle);
+        EXPECT_EQ(messages, std::vector<std::string>{"PXL::ManagerContainer - skipped skin folder " + skin.string() +
+                                                     ": " + c.skipped});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkingDirectorySkin,
+                         ::testing::Values(TrustCase{"own", eTrust::eOwn, ""},
+                                           TrustCase{"group-writable", eTrust::eGroupWritable, "writable by others"},
+                                           TrustCase{"writable by all others", eTrust::eOthersWritable, "writable by others"},
+                                           TrustCase{"another user's", eTrust::eAnotherUsers, "not owned by the user"}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+struct ConfinementCase {
+    const char* what;
+    eResourceType type;
+    /// A link made in the skin folder, and where it points ("@" stands for the temporary folder).
+    std::string link;
+    std::string target;
+    /// The name asked for.
+    std::string name;
+    /// What it reads; nullopt when refused.
+    std::optional<std::string> content;
+};
+
+void PrintTo(const ConfinementCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class Confinement : public SkinFixture,
+                    public ::testing::WithParamInterface<std::tuple<ConfinementCase, ConfinedFolder::eResolver>> {
+protected:
+    void SetUp() override
+    {
+        SkinFixture::SetUp();
+        ConfinedFolder::setResolver(std::get<1>(GetParam()));
+        write("outside/secret.txt", "secret");
+        write("cwd/skin/stylesheets/ok.txt", "ok");
+        boost::filesystem::create_directories(cwd() / "skin" / "pictures");
+        boost::filesystem::create_directories(cwd() / "skin" / "fonts");
+    }
+    void TearDown() override
+    {
+        ConfinedFolder::setResolver(ConfinedFolder::eResolver::eAuto);
+        SkinFixture::TearDown();
+    }
+};
+
+TEST_P(Confinement, NothingOutsideTheSkinFolderIsRead)
+{
+    const ConfinementCase& c = std::get<0>(GetParam());
+    std::string target = c.target;
+    if (target.front() == '@')
+        target = (dir.path() / target.substr(1)).string();
+    boost::filesystem::create_symlink(target, cwd() / "skin" / c.link);
+    Lib::setSearchSkinDirectory(true);
+    ManagerContainer container(paths());
+    // The skin choice is made and said at the first request.
+    ASSERT_EQ(readAll(container.getResourceStream("ok.txt", eResourceStyleSheet, true)), "ok");
+    messages.clear();
+
+    const char* folder = c.type == eResourceStyleSheet ? "stylesheets" : c.type == eResourcePicture ? "pictures" : "fonts";
+    for (int asked = 0; asked < 2; ++asked)
+        EXPECT_EQ(readAll(container.getResourceStream(c.name, c.type, true)), c.content);
+    if (c.content) {
+        EXPECT_TRUE(messages.empty());
+    } else {
+        // Said once, however often it is asked for.
+        EXPECT_EQ(messages, std::vector<std::string>{"PXL::ManagerContainer::getResourceStream - refused resource " +
+                                                     (cwd() / "skin" / folder / c.name).string() +
+                                                     ": leads outside the skin folder"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Confinement,
+    ::testing::Combine(
+        ::testing::Values(
+            ConfinementCase{"sheet: absolute link out", eResourceStyleSheet, "stylesheets/passwd.txt",
+                            "@outside/secret.txt", "passwd.txt", std::nullopt},
+            ConfinementCase{"sheet: relative link climbing out", eResourceStyleSheet, "stylesheets/up.txt",
+                            "../../../outside/secret.txt", "up.txt", std::nullopt},
+            ConfinementCase{"sheet: a folder on the way links out", eResourceStyleSheet, "stylesheets/sub", "@outside",
+                            "sub/secret.txt", std::nullopt},
+            ConfinementCase{"picture: link out", eResourcePicture, "pictures/p.tga", "@outside/secret.txt", "p.tga",
+                            std::nullopt},
+            ConfinementCase{"font: link out", eResourceFont, "fonts/f.ttf", "@outside/secret.txt", "f.ttf",
+                            std::nullopt},
+            ConfinementCase{"a link inside that stays inside", eResourceStyleSheet, "stylesheets/same.txt",
+                            "../pictures/../stylesheets/ok.txt", "same.txt", "ok"}),
+        ::testing::Values(ConfinedFolder::eResolver::eKernel, ConfinedFolder::eResolver::eWalk)),
+    [](const auto& info) {
+        return "Case" + std::to_string(info.index / 2) +
+               (std::get<1>(info.param) == ConfinedFolder::eResolver::eKernel ? "Kernel" : "Walk");
+    });
 
 } // namespace
 } // namespace Qor::PXL

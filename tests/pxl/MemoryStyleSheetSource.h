@@ -4,6 +4,8 @@
 
 #include "gp/MemoryStream.h"
 
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,20 +26,25 @@ private:
     std::string m_bytes;
 };
 
-/// Sheets by name from memory; it records what was asked for and every message.
+/// Sheets by name from memory, each its own file, with aliases (other names of a sheet, as
+/// links are); it records what was asked for and every message.
 class MemoryStyleSheetSource : public Qor::PXL::StyleSheetSource {
 public:
-    std::shared_ptr<Qor::GP::Stream> openStyleSheet(const std::string& name) override
+    tSheet openStyleSheet(const std::string& name) override
     {
         requests.push_back(name);
-        const auto found = sheets.find(name);
+        const auto alias = aliases.find(name);
+        const auto found = sheets.find(alias == aliases.end() ? name : alias->second);
         if (found == sheets.end())
-            return nullptr;
-        return std::make_shared<OwnedMemoryStream>(found->second);
+            return {};
+        const auto number = static_cast<std::uint64_t>(std::distance(sheets.begin(), found));
+        return {std::make_shared<OwnedMemoryStream>(found->second), Qor::PXL::FileIdentity{1, number + 1}};
     }
     void logMessage(const std::string& text) override { messages.push_back(text); }
 
     std::map<std::string, std::string> sheets;
+    /// Another name, and the sheet it stands for.
+    std::map<std::string, std::string> aliases;
     std::vector<std::string> requests;
     std::vector<std::string> messages;
 };

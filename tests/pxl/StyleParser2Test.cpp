@@ -18,13 +18,15 @@ using testing_support::MemoryStyleSheetSource;
 using testing_support::OwnedMemoryStream;
 
 /// Reads the named sheet of the source as the program reads its main sheet: as a stream given
-/// directly, whose own errors are recorded under an empty file name.
+/// directly with its file's identity, whose own errors are recorded under its name.
 std::string load(MemoryStyleSheetSource& source, const std::string& name, bool expected = true)
 {
     StyleParser2 parser(&source);
-    const auto stream = source.openStyleSheet(name);
-    EXPECT_TRUE(stream) << name;
-    EXPECT_EQ(parser.processStream(*stream, name), expected) << name;
+    const auto sheet = source.openStyleSheet(name);
+    EXPECT_TRUE(sheet.stream) << name;
+    if (!sheet.stream)
+        return {};
+    EXPECT_EQ(parser.processStream(*sheet.stream, name, sheet.identity), expected) << name;
     std::string imported;
     for (const auto& n : parser.getImported())
         imported += "imported " + n + "\n";
@@ -46,12 +48,12 @@ TEST(StyleParser2, ByteOrderMarks)
         {"\xEF\xBB\xBF" + text, StyleParser2::eUTF8, true, rule},
         // Fewer than four bytes are never checked: the mark is read as text.
         {"\xEF\xBB\xBF", StyleParser2::eNone, true,
-         "error :1 PARSER ERROR at line 1: Expecting statement, whitespace or eoi\n"},
-        {std::string("\xFE\xFF\0A", 4), StyleParser2::eUTF16BE, false, "error :0 Unsupported buffer encoding\n"},
-        {std::string("\xFF\xFE" "A\0", 4), StyleParser2::eUTF16LE, false, "error :0 Unsupported buffer encoding\n"},
-        {std::string("\xFF\xFE\0A", 4), StyleParser2::eUTF16LE, false, "error :0 Unsupported buffer encoding\n"},
-        {std::string("\0\0\xFE\xFF", 4), StyleParser2::eUTF32BE, false, "error :0 Unsupported buffer encoding\n"},
-        {std::string("\xFF\xFE\0\0", 4), StyleParser2::eUTF32LE, false, "error :0 Unsupported buffer encoding\n"},
+         "error s.txt:1 PARSER ERROR at line 1: Expecting statement, whitespace or eoi\n"},
+        {std::string("\xFE\xFF\0A", 4), StyleParser2::eUTF16BE, false, "error s.txt:0 Unsupported buffer encoding\n"},
+        {std::string("\xFF\xFE" "A\0", 4), StyleParser2::eUTF16LE, false, "error s.txt:0 Unsupported buffer encoding\n"},
+        {std::string("\xFF\xFE\0A", 4), StyleParser2::eUTF16LE, false, "error s.txt:0 Unsupported buffer encoding\n"},
+        {std::string("\0\0\xFE\xFF", 4), StyleParser2::eUTF32BE, false, "error s.txt:0 Unsupported buffer encoding\n"},
+        {std::string("\xFF\xFE\0\0", 4), StyleParser2::eUTF32LE, false, "error s.txt:0 Unsupported buffer encoding\n"},
     };
     for (const auto& c : cases) {
         StyleParser2 parser;
@@ -122,13 +124,15 @@ TEST(StyleParser2, ImportsAreReadInPlaceOnceEach)
               "rule 0\n  selector D\n  property w = int 4 none\n"
               "rule 3\n  selector B\n  property y = int 2 none\n"
               "rule 3\n  selector C\n  property z = int 3 none\n"
-              "error :4 PARSER ERROR at line 4: recursive import of stylesheet b.txt\n"
               "error b.txt:2 PARSER ERROR at line 2: Expecting :\n"
+              "error main.txt:4 PARSER ERROR at line 4: recursive import of stylesheet b.txt\n"
               "imported b.txt\nimported c.txt\n");
     EXPECT_EQ(source.requests, (std::vector<std::string>{"main.txt", "b.txt", "c.txt"}));
 }
 
-TEST(StyleParser2, RecursiveImportsStopAtTheSecondImportOfAName)
+// A file is read once per load, by whatever name it is imported: a cycle stops where it comes
+// back to a file already read, the text being read among them.
+TEST(StyleParser2, RecursiveImportsStopAtAFileReadBefore)
 {
     MemoryStyleSheetSource source;
     source.sheets = {
@@ -137,20 +141,18 @@ TEST(StyleParser2, RecursiveImportsStopAtTheSecondImportOfAName)
         {"self.txt", "S{x:1}\n@import url('self.txt');"},
     };
     EXPECT_EQ(load(source, "a.txt"),
-              "rule 2\n  selector A\n  property x = int 1 none\n"
               "rule 2\n  selector B\n  property y = int 2 none\n"
               "rule 2\n  selector A\n  property x = int 1 none\n"
-              "error a.txt:1 PARSER ERROR at line 1: recursive import of stylesheet b.txt\n"
+              "error b.txt:1 PARSER ERROR at line 1: recursive import of stylesheet a.txt\n"
               "imported a.txt\nimported b.txt\n");
-    // A sheet importing itself is read once more inside itself.
     EXPECT_EQ(load(source, "self.txt"),
-              "rule 0\n  selector S\n  property x = int 1 none\n"
               "rule 0\n  selector S\n  property x = int 1 none\n"
               "error self.txt:2 PARSER ERROR at line 2: recursive import of stylesheet self.txt\n"
               "imported self.txt\n");
 }
 
-TEST(StyleParser2, FailedImportsAreForgotten)
+// A name that failed is not tried again in the load; each import of it says so.
+TEST(StyleParser2, FailedImportsStayFailed)
 {
     MemoryStyleSheetSource source;
     source.sheets = {
@@ -158,10 +160,74 @@ TEST(StyleParser2, FailedImportsAreForgotten)
         {"utf16.txt", std::string("\xFF\xFE" "A\0", 4)},
     };
     EXPECT_EQ(load(source, "main.txt"),
-              "error :1 PARSER ERROR at line 1: Failed to import stylesheet none.txt\n"
-              "error :2 PARSER ERROR at line 2: Failed to import stylesheet none.txt\n"
-              "error :3 PARSER ERROR at line 3: Failed to import stylesheet utf16.txt\n"
+              "error main.txt:1 PARSER ERROR at line 1: Failed to import stylesheet none.txt\n"
+              "error main.txt:2 PARSER ERROR at line 2: Failed to import stylesheet none.txt\n"
+              "error main.txt:3 PARSER ERROR at line 3: Failed to import stylesheet utf16.txt\n"
               "error utf16.txt:0 Unsupported buffer encoding\n");
+    EXPECT_EQ(source.requests, (std::vector<std::string>{"main.txt", "none.txt", "utf16.txt"}));
+}
+
+// A sheet that imports itself by a thousand other names (links, in a skin folder), and a chain
+// deeper than imports may nest whose every sheet imports the deepest one: each file is read
+// once, each import asks once and gives one message.
+TEST(StyleParser2, ImportWorkIsLinearInTheImports)
+{
+    constexpr int kNames = 1000;
+    MemoryStyleSheetSource fan;
+    std::string text = "A{x:1}\n";
+    for (int i = 0; i < kNames; ++i) {
+        const std::string alias = "l" + std::to_string(i) + ".txt";
+        text += "@import url('" + alias + "');\n";
+        fan.aliases[alias] = "main.txt";
+    }
+    fan.sheets["main.txt"] = text;
+    {
+        StyleParser2 parser(&fan);
+        const auto sheet = fan.openStyleSheet("main.txt");
+        ASSERT_TRUE(parser.processStream(*sheet.stream, "main.txt", sheet.identity));
+        EXPECT_EQ(parser.getTextsRead(), 1u);
+        EXPECT_EQ(parser.getRules().size(), 1u);
+        EXPECT_EQ(fan.requests.size(), std::size_t(kNames) + 1);
+        EXPECT_EQ(fan.messages.size(), std::size_t(kNames));
+        EXPECT_EQ(fan.messages.back(), "Stylesheet error: main.txt:1001 - PARSER ERROR at line 1001: recursive import "
+                                       "of stylesheet l999.txt");
+    }
+
+    MemoryStyleSheetSource chain;
+    const int depth = int(StyleParser2::s_maxImportDepth) + 4;
+    for (int i = 0; i < depth; ++i)
+        chain.sheets["s" + std::to_string(i) + ".txt"] =
+            "@import url('s" + std::to_string(i + 1) + ".txt');\n@import url('s" + std::to_string(depth) + ".txt');";
+    chain.sheets["s" + std::to_string(depth) + ".txt"] = "Z{z:1}";
+    StyleParser2 parser(&chain);
+    ASSERT_TRUE(parser.processString(std::string("@import url('s0.txt');")));
+    EXPECT_EQ(parser.getTextsRead(), StyleParser2::s_maxImportDepth + 1);
+    EXPECT_LE(chain.requests.size(), std::size_t(2 * depth + 1));
+    EXPECT_LE(chain.messages.size(), std::size_t(2 * depth));
+}
+
+// Each distinct message once, at most a fixed number of them, then one line with the count of
+// the rest.
+TEST(StyleParser2, MessagesOfALoadAreBounded)
+{
+    MemoryStyleSheetSource source;
+    std::string text = "A{x:$u; y:$u}\n";
+    const std::size_t broken = StyleMessageLimit::s_maxMessages + 500;
+    for (std::size_t i = 1; i < broken; ++i)
+        text += "B{x 1}\n";
+    source.sheets["main.txt"] = text;
+    StyleParser2 parser(&source);
+    const auto sheet = source.openStyleSheet("main.txt");
+    ASSERT_TRUE(parser.processStream(*sheet.stream, "main.txt", sheet.identity));
+    ASSERT_EQ(source.messages.size(), StyleMessageLimit::s_maxMessages + 1);
+    EXPECT_EQ(source.messages[0], "Stylesheet error: main.txt:1 - PARSER ERROR at line 1: use of undefined constant u");
+    EXPECT_EQ(source.messages[1], "Stylesheet error: main.txt:2 - PARSER ERROR at line 2: Expecting :");
+    EXPECT_EQ(source.messages.back(), "Stylesheet error: main.txt: 500 more messages not shown");
+    EXPECT_EQ(parser.getSuppressedMessages(), 500u);
+    std::size_t recorded = 0;
+    for (const auto& [file, lines] : parser.getErrors())
+        recorded += lines.size();
+    EXPECT_EQ(recorded, StyleMessageLimit::s_maxMessages);
 }
 
 TEST(StyleParser2, ImportsNeverLeaveTheOwnersFolders)
@@ -172,10 +238,10 @@ TEST(StyleParser2, ImportsNeverLeaveTheOwnersFolders)
                      {"sub/./ok.txt", "K{x:1}"}};
     EXPECT_EQ(load(source, "main.txt"),
               "rule 0\n  selector K\n  property x = int 1 none\n"
-              "error :1 PARSER ERROR at line 1: Failed to import stylesheet /etc/passwd\n"
-              "error :2 PARSER ERROR at line 2: Failed to import stylesheet ../x.txt\n"
-              "error :3 PARSER ERROR at line 3: Failed to import stylesheet a/../../x.txt\n"
-              "error :4 PARSER ERROR at line 4: Failed to import stylesheet \n"
+              "error main.txt:1 PARSER ERROR at line 1: Failed to import stylesheet /etc/passwd\n"
+              "error main.txt:2 PARSER ERROR at line 2: Failed to import stylesheet ../x.txt\n"
+              "error main.txt:3 PARSER ERROR at line 3: Failed to import stylesheet a/../../x.txt\n"
+              "error main.txt:4 PARSER ERROR at line 4: Failed to import stylesheet \n"
               "imported sub/./ok.txt\n");
     EXPECT_EQ(source.requests, (std::vector<std::string>{"main.txt", "sub/./ok.txt"}));
 
@@ -216,9 +282,9 @@ TEST(StyleParser2, ConstantsHoldForTheWholeLoad)
     EXPECT_EQ(load(source, "main.txt"),
               "rule 3\n  selector A\n  property a = unsigned 0xFF010203 color\n  property b = int 1 none\n"
               "  property c = unsigned 0xFF010203 color\n  property d = int 0 none\n"
-              "error :3 PARSER ERROR at line 3: use of undefined constant none\n"
-              "error :4 PARSER ERROR at line 4: constant already defined\n"
               "error k.txt:3 PARSER ERROR at line 3: constant already defined\n"
+              "error main.txt:3 PARSER ERROR at line 3: use of undefined constant none\n"
+              "error main.txt:4 PARSER ERROR at line 4: constant already defined\n"
               "imported k.txt\n");
 }
 
@@ -229,6 +295,32 @@ TEST(StyleParser2, EveryErrorGoesToTheOwnersLog)
     load(source, "main.txt");
     EXPECT_EQ(source.messages,
               (std::vector<std::string>{"Stylesheet error: f.txt:3 - PARSER ERROR at line 3: Expecting :"}));
+}
+
+// Every ancestor of a long chain keeps its own class, id and attribute test, the far ones too:
+// reading them must not keep a symbol of the text's name table while the table grows.
+TEST(StyleParser2, LongSelectorChainsKeepEveryAncestor)
+{
+    for (const int ancestors : {1, 100, 1000}) {
+        SCOPED_TRACE(ancestors);
+        std::string text;
+        for (int i = 0; i < ancestors; ++i)
+            text += "Bar.c" + std::to_string(i) + "#i" + std::to_string(i) + "[a" + std::to_string(i) + "=v] ";
+        StyleParser2 parser;
+        ASSERT_TRUE(parser.processString(text + "Label.s#t { x:1; }"));
+        ASSERT_EQ(parser.getRules().size(), 1u);
+        const Selector& selector = parser.getRules().front().selectors.front();
+        EXPECT_EQ(selector.getClassSelector().getClass().string(), "s");
+        const auto& parents = selector.getParents();
+        ASSERT_EQ(parents.size(), std::size_t(ancestors));
+        for (int k = 0; k < ancestors; ++k) {
+            // Nearest first.
+            const std::string n = std::to_string(ancestors - 1 - k);
+            ASSERT_EQ(parents[k].classPart.getClass().string(), "c" + n);
+            ASSERT_EQ(parents[k].classPart.getId().string(), "i" + n);
+            ASSERT_EQ(parents[k].attributePart.getAttributes().size(), 1u);
+        }
+    }
 }
 
 // Errors come mostly in line order and in runs of one file; those that do not are still filed

@@ -236,13 +236,16 @@ TEST_F(StyleSheetTest, LoadingKeepsTheLookUnlessTheTextGivesRules)
         std::string text; // empty name: no file
         unsigned expected;
         bool logs;
+        /// Why the sheet cannot be used; empty when it can.
+        std::string failure;
     } cases[] = {
-        {"missing.txt", "", 0xFFC0C0C0u, true},
-        {"empty.txt", "-", 0xFFC0C0C0u, true},
-        {"garbage.txt", "}}}} not a sheet {{ ;;", 0xFFC0C0C0u, true},
-        {"utf16.txt", std::string("\xFF\xFE*\0{\0", 6) + "}", 0xFFC0C0C0u, true},
-        {"partly.txt", "Label { background-color:rgb(1, 1, 1); }\nLabel { = }\n", 0xFF010101u, true},
-        {"after.txt", "* { background-color:rgb(2, 2, 2); }", 0xFF020202u, false},
+        {"missing.txt", "", 0xFFC0C0C0u, true, "not found"},
+        {"empty.txt", "-", 0xFFC0C0C0u, true, "no style rules in it"},
+        {"garbage.txt", "}}}} not a sheet {{ ;;", 0xFFC0C0C0u, true, "no style rules in it"},
+        {"utf16.txt", std::string("\xFF\xFE*\0{\0", 6) + "}", 0xFFC0C0C0u, true,
+         "its encoding (UTF-16 or UTF-32) is not supported"},
+        {"partly.txt", "Label { background-color:rgb(1, 1, 1); }\nLabel { = }\n", 0xFF010101u, true, ""},
+        {"after.txt", "* { background-color:rgb(2, 2, 2); }", 0xFF020202u, false, ""},
     };
     for (const auto& c : cases) {
         if (c.text == "-")
@@ -250,7 +253,11 @@ TEST_F(StyleSheetTest, LoadingKeepsTheLookUnlessTheTextGivesRules)
         else if (!c.text.empty())
             writeSheet(c.name, c.text);
         messages.clear();
-        manager().loadDefault(c.name);
+        const auto failure = manager().loadDefault(c.name);
+        EXPECT_EQ(failure ? failure->reason : "", c.failure) << c.name;
+        if (failure) {
+            EXPECT_EQ(failure->file, (bundleSkin() / "stylesheets" / c.name).string());
+        }
         EXPECT_EQ(manager().getDefaultSheetName(), c.name);
         EXPECT_EQ(background(*label), c.expected) << c.name;
         EXPECT_EQ(!messages.empty(), c.logs) << c.name;

@@ -32,5 +32,19 @@ TEST(StyleSymbolCache, GivesTheInternedSymbolOfEveryName)
     EXPECT_EQ(cache.get("abc"), qor::symbol(std::string("abc")));
 }
 
+// A symbol taken from the cache stays good while later names make the table grow, as when one
+// call gets a compound's class and then its id.
+TEST(StyleSymbolCache, ASymbolOutlivesTheTableGrowing)
+{
+    StyleSymbolCache cache;
+    const qor::symbol& first = cache.get("first");
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i)
+        names.push_back(std::string("n").append(std::to_string(i)));
+    for (const auto& name : names)
+        static_cast<void>(cache.get(name));
+    EXPECT_EQ(first.string(), "first");
+}
+
 } // namespace
 } // namespace Qor::PXL

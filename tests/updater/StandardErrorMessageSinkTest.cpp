@@ -32,7 +32,7 @@ TEST(StandardErrorMessageSink, ABrokenSkinIsNeverSilent)
         const std::string skin = (dir.path() / "skin").string();
         EXPECT_EQ(said, "PXL::ManagerContainer - using skin folder " + skin +
                             "\n"
-                            "Stylesheet error: :2 - PARSER ERROR at line 2: Expecting :\n"
+                            "Stylesheet error: Broken.txt:2 - PARSER ERROR at line 2: Expecting :\n"
                             "PXL::ManagerContainer::getResourceStream - can't find resource: " +
                             skin + "/pictures/gone.png\n");
     }

@@ -1,11 +1,13 @@
 #pragma once
 
 // The whole updater, headless, on the manual clock and the simulated keyboard: the module,
-// the application delegate and NSApp as the program makes them.
+// the application delegate and NSApp as the program makes them, started from a folder with a
+// small skin of its own.
 
 #include "platform/appkit/AppKitFixture.h"
 #include "support/EngineRoad.h"
 #include "support/RequestLetters.h"
+#include "support/ScopedCurrentDirectory.h"
 #include "support/ScopedEnv.h"
 #include "support/ScopedHooks.h"
 #include "support/TempDir.h"
@@ -46,6 +48,8 @@ protected:
     {
         AppKitTest::SetUp();
         m_alerts->setQuiet(true);
+        writeSkinSheet("* { foreground-color: rgb(0, 0, 0); }\n");
+        m_workFolderScope.emplace(m_workFolder.path());
         m_module.emplace();
         m_delegate = objc::StrongRef::adopt(
             objc::send<objc::id>(objc::alloc(Qor::COCOA::appDelegateClass()), objc::selector("init")));
@@ -61,8 +65,16 @@ protected:
         m_module.reset();
         m_delegate = {};
         Qor::UIA::DETAIL::InstanceLock::releaseAllForTests();
+        m_workFolderScope.reset();
         AppKitTest::TearDown();
     }
+
+    /// The sheet of the skin in the working folder, which the updater takes at start-up.
+    [[nodiscard]] boost::filesystem::path skinSheet() const
+    {
+        return m_workFolder.path() / "skin" / "stylesheets" / "FirmwareUpdaterStyles.txt";
+    }
+    void writeSkinSheet(const std::string& text) const { m_workFolder.write("skin/stylesheets/FirmwareUpdaterStyles.txt", text); }
 
     /// A keyboard of model 49 at 0.4.0: an update is offered. `holdAtBlock` keeps the
     /// download waiting at that block until the test opens the keyboard's status gate.
@@ -152,6 +164,8 @@ protected:
         m_launches.push_back(argv);
         return true;
     }};
+    testing_support::TempDir m_workFolder;
+    std::optional<testing_support::ScopedCurrentDirectory> m_workFolderScope;
     testing_support::TempDir m_runtime;
     testing_support::ScopedEnv m_runtimeEnv{"XDG_RUNTIME_DIR", m_runtime.path().string()};
     std::shared_ptr<iokit::SimBus> m_bus = iokit::SimBus::create();

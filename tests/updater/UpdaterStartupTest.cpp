@@ -173,5 +173,21 @@ TEST_F(UpdaterTest, ASecondInstanceSaysSoAndEndsWithoutAWindow)
     EXPECT_EQ(m_module->getUpgradeLogic(), nullptr);
 }
 
+// A sheet that gives no rules would open a grey window nobody can read: the program says which
+// file and why, and ends with status 1 before any window and before asking any keyboard.
+TEST_F(UpdaterTest, ASkinThatCannotBeUsedEndsTheProgramBeforeTheWindow)
+{
+    attachKeyboard();
+    writeSkinSheet("");
+    launch();
+    EXPECT_FALSE(isRunning());
+    EXPECT_TRUE(display().windows().empty());
+    EXPECT_TRUE(m_bus->transfers().empty());
+    EXPECT_EQ(appkit::Application::exitStatus(), 1);
+    ASSERT_EQ(m_alerts->shown().size(), 1u);
+    EXPECT_EQ(m_alerts->shown()[0].message,
+              "The updater's skin cannot be used. Its style sheet " + skinSheet().string() + ": no style rules in it.");
+}
+
 } // namespace
 } // namespace updater_test

@@ -276,17 +276,18 @@ void Font::renderChar(Picture& picture, int x, int y, const FTCharBitmap& glyph,
     const unsigned green = (colour >> 8) & 0xFF;
     const unsigned blue = colour & 0xFF;
     for (int r = firstRow; r < lastRow; ++r) {
-        std::uint32_t* row = picture.getPixelsUC(x0, y0 + r);
+        // From the first column drawn: a pointer to a column left of the picture is not one.
+        std::uint32_t* row = picture.getPixelsUC(x0 + firstColumn, y0 + r);
         const std::uint8_t* coverage = glyph.coverage.data() + std::size_t(r) * std::size_t(glyph.pitch);
         for (int i = firstColumn; i < lastColumn; ++i) {
             unsigned t = coverage[i] * alpha;
             if (t <= 254)
                 continue;
             t /= 255;
-            const std::uint32_t d = row[i];
+            const std::uint32_t d = row[i - firstColumn];
             const unsigned a = std::min(255u, (d >> 24) + t);
             const auto mix = [t](unsigned dc, unsigned c) { return (dc * (256 - t) + c * t) >> 8; };
-            row[i] = a << 24 | mix((d >> 16) & 0xFF, red) << 16 | mix((d >> 8) & 0xFF, green) << 8 | mix(d & 0xFF, blue);
+            row[i - firstColumn] = a << 24 | mix((d >> 16) & 0xFF, red) << 16 | mix((d >> 8) & 0xFF, green) << 8 | mix(d & 0xFF, blue);
         }
     }
 }

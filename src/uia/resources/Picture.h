@@ -5,6 +5,7 @@
 #include "uia/resources/PictureProperties.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
     /// with contents and size unspecified; nothing is written anywhere else. The orientation
     /// is not used. `readDetect` tries PNG, JPEG and TGA in turn from the same position.
     bool readDetect(GP::Stream& stream, eOrientation orientation, bool detectAlpha);
+    /// Asked with the size a file declares before anything of that size is allocated; false
+    /// refuses the picture, as a size beyond the caps is refused anyway. It must not throw.
+    using SizeCheck = std::function<bool(std::uint64_t width, std::uint64_t height)>;
+    /// As above, with the caller's own limit on top of the caps.
+    bool readDetect(GP::Stream& stream, eOrientation orientation, bool detectAlpha, const SizeCheck& check);
     bool readPNG(GP::Stream& stream, eOrientation orientation, bool detectAlpha);
     bool readJPG(GP::Stream& stream, eOrientation orientation, bool detectAlpha);
     bool readTGA(GP::Stream& stream, eOrientation orientation, bool detectAlpha);

@@ -14,11 +14,15 @@ namespace {
 /// Lets the decoders size and fill a picture within its caps.
 class PictureTarget : public PictureSink {
 public:
-    explicit PictureTarget(Picture& picture) : m_picture(picture) {}
+    explicit PictureTarget(Picture& picture, const Picture::SizeCheck* check = nullptr)
+        : m_picture(picture), m_check(check)
+    {
+    }
 
     bool accepts(std::uint64_t width, std::uint64_t height) const noexcept override
     {
-        return Picture::fitsCaps(width, height);
+        // The caller's check first: it may want to know of a size beyond the caps too.
+        return (!m_check || !*m_check || (*m_check)(width, height)) && Picture::fitsCaps(width, height);
     }
 
     // setSize refuses what accepts() does; a side above INT_MAX turns negative and is refused too.
@@ -37,11 +41,17 @@ public:
 
 private:
     Picture& m_picture;
+    const Picture::SizeCheck* m_check;
 };
 
 } // namespace
 
 bool Picture::readDetect(GP::Stream& stream, eOrientation orientation, bool detectAlpha)
+{
+    return readDetect(stream, orientation, detectAlpha, {});
+}
+
+bool Picture::readDetect(GP::Stream& stream, eOrientation, bool detectAlpha, const SizeCheck& check)
 {
     GP::IStorage* storage = stream.getStorage();
     const std::int64_t start = storage ? storage->getPos64() : -1;
@@ -49,13 +59,14 @@ bool Picture::readDetect(GP::Stream& stream, eOrientation orientation, bool dete
         if (storage)
             storage->seek64(start, GP::IStorage::eSeekFromStart);
     };
-    if (readPNG(stream, orientation, detectAlpha))
+    PictureTarget target(*this, &check);
+    if (PngReader::read(stream, target, detectAlpha))
         return true;
     rewind();
-    if (readJPG(stream, orientation, detectAlpha))
+    if (JpegReader::read(stream, target, detectAlpha))
         return true;
     rewind();
-    return readTGA(stream, orientation, detectAlpha);
+    return TgaReader::read(stream, target, detectAlpha);
 }
 
 bool Picture::readPNG(GP::Stream& stream, eOrientation, bool detectAlpha)
