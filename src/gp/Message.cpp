@@ -72,8 +72,11 @@ Message::eButton Message::show(const CharSequence<char>& message, eType type, eB
     platform::appkit::AlertDescription alert;
     alert.caption = StringUtil::fromUTF_filter(std::string(caption != nullptr ? caption : Application::s_pAppName));
     alert.message = StringUtil::fromUTF_filter(message.str());
-    for (const auto& d : defs)
-        alert.buttons.push_back({libText(d.key), d.tag});
+    for (const auto& d : defs) {
+        std::string title = libText(d.key);
+        std::string untranslated = title == d.key ? std::string() : std::string(d.key);
+        alert.buttons.push_back({std::move(title), d.tag, std::move(untranslated)});
+    }
     if (defaultButton != eNoButton)
         alert.defaultTag = defaultButton;
     alert.style = styleOf(icon);

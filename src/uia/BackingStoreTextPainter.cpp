@@ -36,9 +36,13 @@ void BackingStoreTextPainter::drawText(platform::cg::BackingStore& store, int x,
     // The font draws into a picture: copy the part of the store under the text in, draw,
     // and copy it back, so glyph edges blend with what is there.
     const Font& f = *m_font;
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const int textWidth = f.getStringWidth(utf8.c_str(), -1) + 3;
-    const int x1 = std::min(x + textWidth, store.width());
+    const int advance = f.getStringWidth(utf8.c_str(), -1);
+    // Glyphs reach a few pixels past their pen and their advance (a J's hook, an italic); the
+    // box is that much wider on both sides, and the text centred in it starts at x.
+    constexpr int kOverhang = 3;
+    const int left = x - kOverhang, right = x + advance + kOverhang + (bold ? 1 : 0);
+    const int x0 = std::max(left, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(right, store.width());
     const int y1 = std::min(y + lineHeight(), store.height());
     if (x1 <= x0 || y1 <= y0)
         return;
@@ -49,8 +53,8 @@ void BackingStoreTextPainter::drawText(platform::cg::BackingStore& store, int x,
     for (int row = 0; row < h; ++row)
         std::memcpy(picture.getData() + std::size_t(row) * std::size_t(w), store.row(y0 + row) + x0,
                     std::size_t(w) * sizeof(std::uint32_t));
-    const GP::Rect box{x - x0, y - y0, x - x0 + textWidth, y - y0 + lineHeight()};
-    const auto alignment = static_cast<Font::eAlignment>(Font::eLeft | Font::eTop);
+    const GP::Rect box{left - x0, y - y0, left - x0 + advance + 2 * kOverhang, y - y0 + lineHeight()};
+    const auto alignment = Font::eTop;
     f.renderTextMultiline(picture, box, GP::CharSequence<char>(utf8.c_str()), colour, alignment, 0);
     if (bold) // the font has one weight: a second pass one pixel right thickens the strokes
         f.renderTextMultiline(picture, {box.left + 1, box.top, box.right + 1, box.bottom},
@@ -68,6 +72,11 @@ int BackingStoreTextPainter::textWidth(const std::string& utf8, bool bold) const
 int BackingStoreTextPainter::lineHeight() const
 {
     return m_font->getCharHeight();
+}
+
+bool BackingStoreTextPainter::canDraw(const std::string& utf8) const
+{
+    return m_font->hasGlyphs(utf8);
 }
 
 } // namespace Qor::UIA

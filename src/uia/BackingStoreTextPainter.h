@@ -19,6 +19,7 @@ public:
                   bool bold) const override;
     [[nodiscard]] int textWidth(const std::string& utf8, bool bold) const override;
     [[nodiscard]] int lineHeight() const override;
+    [[nodiscard]] bool canDraw(const std::string& utf8) const override;
 
 private:
     std::unique_ptr<Font> m_font;

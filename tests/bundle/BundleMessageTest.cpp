@@ -18,7 +18,9 @@ TEST(BundleMessage, ButtonTitlesComeFromTheChosenCatalog)
     EXPECT_EQ(Message::show("Quitter ?", Message::eYesNoCancel, Message::eButtonNo, Message::eIconWarning, nullptr),
               Message::eButtonNo);
     ASSERT_EQ(alerts->shown().size(), 1u);
-    const std::vector<platform::appkit::AlertButton> expected = {{"Oui", 2}, {"Non", 3}, {"Annuler", 1}};
+    // Each keeps its English title for the alert to fall back on.
+    const std::vector<platform::appkit::AlertButton> expected = {
+        {"Oui", 2, "Yes"}, {"Non", 3, "No"}, {"Annuler", 1, "Cancel"}};
     EXPECT_EQ(alerts->shown()[0].buttons, expected);
 }
 

@@ -375,15 +375,23 @@ bool UpdaterSession::requestClose()
     return m_window && runTool({QOR_CLOSE_WINDOW_TOOL, std::to_string(m_window)});
 }
 
-bool UpdaterSession::screenshot(const std::string& step)
+bool UpdaterSession::screenshot(const std::string& step, unsigned long window)
 {
     char number[16];
     std::snprintf(number, sizeof number, "%02d", ++m_shots);
     const fs::path file = screenshotFolder() / (m_name + "-" + number + "-" + step + ".png");
-    if (!m_window || !runTool({QOR_SCREENSHOT_TOOL, std::to_string(m_window), file.string()}))
+    if (!window)
+        window = m_window;
+    if (!window || !runTool({QOR_SCREENSHOT_TOOL, std::to_string(window), file.string()}))
         return false;
     m_screenshots.push_back(file);
     return true;
+}
+
+bool UpdaterSession::grab(unsigned long window, Qor::UIA::Picture& picture) const
+{
+    std::string error;
+    return window && m_display && qor_tools::XWindowGrab::grab(m_display, window, picture, error);
 }
 
 void UpdaterSession::signal(int number) const

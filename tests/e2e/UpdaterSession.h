@@ -73,8 +73,11 @@ public:
     void pressKey(unsigned long keysym, bool control = false);
     /// The window manager's close request, sent by our tool; true when sent.
     bool requestClose();
-    /// A screenshot of the main window in the build's screenshot folder; true when written.
-    bool screenshot(const std::string& step);
+    /// A screenshot of the main window (or of another window) in the build's screenshot
+    /// folder; true when written.
+    bool screenshot(const std::string& step, unsigned long window = 0);
+    /// A window's pixels as it shows them; false when it cannot be read.
+    bool grab(unsigned long window, Qor::UIA::Picture& picture) const;
     /// The screenshots written so far, in order.
     [[nodiscard]] const std::vector<boost::filesystem::path>& screenshots() const { return m_screenshots; }
     /// Sends a signal to the program.

@@ -349,6 +349,64 @@ TEST_F(X11Alert, OtherWindowsGetNoInputWhileItIsUp)
     Window::close(window.get());
 }
 
+// The painter of a machine where no installed font has more than ASCII.
+class AsciiOnlyPainter final : public platform::appkit::TextPainter {
+public:
+    void drawText(cg::BackingStore& store, int x, int y, const std::string& utf8, std::uint32_t colour,
+                  bool bold) const override
+    {
+        m_inner.drawText(store, x, y, utf8, colour, bold);
+    }
+    int textWidth(const std::string& utf8, bool bold) const override { return m_inner.textWidth(utf8, bold); }
+    int lineHeight() const override { return m_inner.lineHeight(); }
+    bool canDraw(const std::string& utf8) const override
+    {
+        return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+
+private:
+    Qor::UIA::BackingStoreTextPainter m_inner;
+};
+
+TEST_F(X11Alert, TitlesNoFontCanDrawShowUntranslated)
+{
+    using platform::appkit::x11::AlertWindow;
+    using platform::appkit::x11::X11AlertBackend;
+    platform::appkit::AlertDescription alert;
+    alert.caption = "Quit?";
+    alert.buttons = {{"\xE3\x81\xAF\xE3\x81\x84", 2, "Yes"}, {"\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88", 3, "No"},
+                     {"\xCE\xA9", 1}}; // はい, いいえ, and an Ω with nothing to fall back on
+    const struct {
+        const char* painter;
+        std::vector<std::string> shown;
+    } cases[] = {
+        // The fallback face fontconfig finds draws the Japanese titles.
+        {"the program's", {"\xE3\x81\xAF\xE3\x81\x84", "\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88", "\xCE\xA9"}},
+        {"ASCII only", {"Yes", "No", "\xCE\xA9"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.painter);
+        if (std::string(c.painter) == "ASCII only")
+            setTextPainter(std::make_unique<AsciiOnlyPainter>());
+        std::vector<std::string> shown;
+        cf::RunLoop::TimerId timer = cf::RunLoop::main().addTimer(
+            std::chrono::milliseconds(10),
+            [&] {
+                const AlertWindow* a = X11AlertBackend::showing();
+                if (!a || !shown.empty())
+                    return;
+                for (const AlertWindow::tButton& b : a->buttons())
+                    shown.push_back(b.button.title);
+                XDestroyWindow(m_user, a->xWindow()); // answers it as closed
+                XFlush(m_user);
+            },
+            cf::kCommonModes, std::chrono::milliseconds(10));
+        EXPECT_EQ(platform::appkit::runModalAlert(alert), 1);
+        cf::RunLoop::main().invalidateTimer(timer);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 // --- Choosing the backend
 
 using X11Choice = X11Test;

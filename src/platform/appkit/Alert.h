@@ -21,6 +21,9 @@ enum class AlertStyle : std::uint8_t {
 struct AlertButton {
     std::string title;
     int tag = 0;
+    /// The title before translation, shown instead when no installed font can draw the
+    /// translation; empty when the title is not translated.
+    std::string untranslated = {};
     bool operator==(const AlertButton&) const = default;
 };
 

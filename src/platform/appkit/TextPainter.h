@@ -23,6 +23,9 @@ public:
     [[nodiscard]] virtual int textWidth(const std::string& utf8, bool bold = false) const = 0;
     /// The height of a line box.
     [[nodiscard]] virtual int lineHeight() const = 0;
+    /// Whether some installed font has a glyph for every character of the text, so that none
+    /// of them is drawn as '?' or a box.
+    [[nodiscard]] virtual bool canDraw(const std::string& utf8) const = 0;
 };
 
 /// The installed painter, or null.

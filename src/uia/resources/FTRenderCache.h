@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct FT_FaceRec_;
 struct FT_LibraryRec_;
 
 namespace Qor::UIA::DETAIL {
+
+class FTFallbackFaces;
+struct FallbackRequest;
 
 /// One rendered glyph: 8-bit coverage rows, top row first, `pitch` bytes apart.
 struct FTCharBitmap {
@@ -32,20 +36,28 @@ using FTLibraryPtr = std::shared_ptr<FT_LibraryRec_>;
 using FTFontBytes = GP::SharedBytes;
 
 /// A face at one pixel size and hinting mode, with its metrics and the glyphs rendered so far.
+/// A character the face lacks is measured and drawn with the fallback face found for it, asked
+/// for once per character; text the face covers never asks.
 class FTRenderCache {
 public:
-    /// Takes over `face`, which was made from `bytes` with `library`.
-    FTRenderCache(FTLibraryPtr library, FTFontBytes bytes, FT_FaceRec_* face, int pixelSize, bool hinting);
+    /// Takes over `face`, which was made from `bytes` with `library`; without `fallback`,
+    /// characters the face lacks are '?'.
+    FTRenderCache(FTLibraryPtr library, FTFontBytes bytes, FT_FaceRec_* face, int pixelSize, bool hinting,
+                  std::shared_ptr<FTFallbackFaces> fallback = nullptr);
     FTRenderCache(const FTRenderCache&) = delete;
     FTRenderCache& operator=(const FTRenderCache&) = delete;
     ~FTRenderCache();
 
-    /// The glyph of c, else the glyph of '?', else null. A character the font does not map
-    /// (glyph 0) counts as missing.
+    /// The glyph of c (the face's own, else its fallback face's), else the glyph of '?', else
+    /// null. A character the font does not map (glyph 0) counts as missing.
     [[nodiscard]] const FTCharBitmap* getCharBitmap(char32_t c);
     /// The advance (1/64 pixel) that getCharBitmap(c) has, 0 where it gives null, without
     /// rendering a glyph that has not been drawn: measuring a text loads only its metrics.
     [[nodiscard]] std::int32_t getCharAdvance(char32_t c);
+    /// Whether c has a glyph of its own, in the face or its fallback face (not the '?').
+    [[nodiscard]] bool hasGlyph(char32_t c);
+    /// Whether the face itself maps c.
+    [[nodiscard]] bool hasOwnGlyph(char32_t c) const;
 
     [[nodiscard]] int getPixelSize() const { return m_pixelSize; }
     [[nodiscard]] bool getHinting() const { return m_hinting; }
@@ -56,6 +68,11 @@ public:
 
 private:
     const FTCharBitmap* load(char32_t c);
+    /// The face's own glyph of c, rendered; none when it lacks c or FreeType fails.
+    [[nodiscard]] std::optional<FTCharBitmap> render(char32_t c);
+    /// The face that stands in for c, asked for on the first need only; null when none has c.
+    FTRenderCache* fallbackFace(char32_t c);
+    [[nodiscard]] FallbackRequest fallbackRequest() const;
     /// The advance of c's own glyph, loaded without rendering; -1 when c has no glyph.
     std::int32_t loadAdvance(char32_t c);
     [[nodiscard]] std::int32_t loadFlags() const;
@@ -76,6 +93,9 @@ private:
     static constexpr std::int32_t s_unknown = INT32_MIN;
     std::unordered_map<char32_t, std::int32_t> m_advances;
     std::array<std::int32_t, 256> m_latinAdvances;
+    std::shared_ptr<FTFallbackFaces> m_fallback;
+    // The fallback face found for each character the face lacks, null where none has it.
+    std::unordered_map<char32_t, std::shared_ptr<FTRenderCache>> m_fallbackFaces;
 };
 
 } // namespace Qor::UIA::DETAIL

@@ -20,6 +20,20 @@ using DETAIL::FTCharBitmap;
 
 constexpr char32_t kInvalid = 0xFFFFFFFFu;
 
+/// A decoded character and where the next one starts.
+struct Decoded {
+    char32_t c;
+    const char* next;
+};
+
+/// A sequence of more than one byte at p. It takes p by value, so the callers' walks keep
+/// their position in a register whether or not this is inlined.
+Decoded decodeMultiByte(const char* p, const char* end)
+{
+    const boost::locale::utf::code_point c = GP::decodeSkippingInvalid(p, end);
+    return {c == boost::locale::utf::illegal ? kInvalid : static_cast<char32_t>(c), p};
+}
+
 /// The code point at p, advancing p. An invalid or cut sequence gives kInvalid and is passed
 /// over whole, as the text filter passes over it, so bad text measures and draws what is valid
 /// in it.
@@ -30,8 +44,9 @@ inline char32_t nextCodePoint(const char*& p, const char* end)
         ++p;
         return first;
     }
-    const boost::locale::utf::code_point c = GP::decodeSkippingInvalid(p, end);
-    return c == boost::locale::utf::illegal ? kInvalid : static_cast<char32_t>(c);
+    const Decoded d = decodeMultiByte(p, end);
+    p = d.next;
+    return d.c;
 }
 
 /// Where a text of at most len bytes (-1: no limit) ends at its NUL.
@@ -189,6 +204,22 @@ int Font::getCharPos(const char* text, int x, eRounding rounding) const
                                     return true;
                                 });
     return result >= 0 ? result : int(stop - text);
+}
+
+bool Font::hasGlyphs(const std::string& text) const
+{
+    DETAIL::FTRenderCache* cache = getRenderCache();
+    if (!cache)
+        return false;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char32_t c = nextCodePoint(p, end);
+        // Bytes that are not UTF-8 and line feeds are never drawn: nothing to miss.
+        if (c != kInvalid && c != '\n' && !cache->hasGlyph(c))
+            return false;
+    }
+    return true;
 }
 
 int Font::getCharHeight() const

@@ -71,6 +71,9 @@ public:
     [[nodiscard]] int getStringWidthMultiline(const std::string& text) const;
     /// The byte offset of the character at x on the first line.
     [[nodiscard]] int getCharPos(const char* text, int x, eRounding rounding) const;
+    /// Whether every character of the text has a glyph of its own, in the face or in the fallback
+    /// face found for it, so none is drawn as '?'. False for a font without glyphs.
+    [[nodiscard]] bool hasGlyphs(const std::string& text) const;
     /// The line height; 10 without glyphs.
     [[nodiscard]] int getCharHeight() const;
     [[nodiscard]] int getHorizontalAlignmentOffset(const char* line, eAlignment alignment, int width) const;

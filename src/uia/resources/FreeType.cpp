@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <string>
+#include <utility>
 
 namespace Qor::UIA::DETAIL {
 
@@ -39,7 +40,10 @@ const char* freeTypeMessage(FT_Error error)
 
 } // namespace
 
-FreeType::FreeType() : m_library(initLibrary()) {}
+FreeType::FreeType(std::shared_ptr<FTFallbackFaces> fallback)
+    : m_library(initLibrary()), m_fallback(std::move(fallback))
+{
+}
 
 FreeType::~FreeType() = default;
 
@@ -54,11 +58,13 @@ std::shared_ptr<FTRenderCache> FreeType::createRenderCache(const FontKey& key, F
     return generateFontFace(it->second, face);
 }
 
-FTFontData& FreeType::addFont(const FontKey& key, FTFontBytes bytes)
+FTFontData& FreeType::addFont(const FontKey& key, FTFontBytes bytes, long faceIndex)
 {
     auto [it, inserted] = m_fonts.try_emplace(key);
-    if (inserted)
+    if (inserted) {
         it->second.bytes = std::move(bytes);
+        it->second.faceIndex = faceIndex;
+    }
     return it->second;
 }
 
@@ -78,13 +84,14 @@ std::shared_ptr<FTRenderCache> FreeType::generateFontFace(FTFontData& font, Face
     if (!m_library || key.first <= 0 || key.first > s_maxPixelSize || font.bytes.empty())
         return nullptr;
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(m_library.get(), font.bytes.data(), FT_Long(font.bytes.size()), 0, &face) != 0)
+    const FT_Long size = FT_Long(font.bytes.size());
+    if (FT_New_Memory_Face(m_library.get(), font.bytes.data(), size, font.faceIndex, &face) != 0)
         return nullptr;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(key.first)) != 0) {
         FT_Done_Face(face);
         return nullptr;
     }
-    auto cache = std::make_shared<FTRenderCache>(m_library, font.bytes, face, key.first, key.second);
+    auto cache = std::make_shared<FTRenderCache>(m_library, font.bytes, face, key.first, key.second, m_fallback);
     font.faces[key] = cache;
     return cache;
 }

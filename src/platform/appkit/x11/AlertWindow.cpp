@@ -64,6 +64,10 @@ std::vector<std::string> wrap(const TextPainter& painter, const std::string& tex
 
 AlertWindow::AlertWindow(X11Backend& backend, const AlertDescription& alert) : m_backend(backend), m_alert(alert)
 {
+    // A translated title that no installed font can draw would read as question marks.
+    for (AlertButton& b : m_alert.buttons)
+        if (!b.untranslated.empty() && !textPainter()->canDraw(b.title))
+            b.title = b.untranslated;
     for (std::size_t i = 0; i < m_alert.buttons.size(); ++i)
         if (m_alert.defaultTag && m_alert.buttons[i].tag == *m_alert.defaultTag) {
             m_default = i;
