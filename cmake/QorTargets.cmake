@@ -50,7 +50,9 @@ function(qor_add_tests target)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  target_compile_definitions(${target} PRIVATE QOR_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  # Images a test leaves for a person to look at go under the build (support/PngWriter.h).
+  target_compile_definitions(${target} PRIVATE QOR_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+                                               QOR_TEST_IMAGES_DIR="${PROJECT_BINARY_DIR}/test-images")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -2,6 +2,7 @@
 
 #include "gp/IA32.h"
 #include "gp/SystemInfo2.h"
+#include "platform/cf/Locale.h"
 #include "platform/sys/SystemQueries.h"
 
 #include <cctype>
@@ -71,6 +72,7 @@ SystemInfo::tCounts SystemInfo::deriveCounts(std::uint32_t physicalCores, std::u
 
 bool SystemInfo::init()
 {
+    namespace cf = platform::cf;
     namespace sys = platform::sys;
     if (!SystemInfo2::s_calledRetrieveCPUInfo)
         SystemInfo2::retrieveCPUInfo();
@@ -103,7 +105,7 @@ bool SystemInfo::init()
 
     const auto languages = sys::preferredLanguages();
     s_eOSLanguage = languages.empty() ? 5 : convertMacLocaleToSystemLanguage(languages.front());
-    s_eOSLocale = convertMacLocaleToSystemLanguage(sys::currentLocaleIdentifier());
+    s_eOSLocale = convertMacLocaleToSystemLanguage(cf::currentLocaleIdentifier());
     s_strComputerName = sys::hostName();
     return true;
 }

@@ -172,7 +172,6 @@ bool DFUDevice::reconnectInDFUMode()
     search.productId = static_cast<std::uint16_t>((kept.productId & 0xFFF0) | 2);
 
     // Without a serial number to tell keyboards apart, only a lone candidate is safe to take.
-    platform::iokit::UsbBackend& backend = platform::iokit::usbBackend();
     std::vector<USBDeviceOSHandle> candidates;
     USBDeviceFactory factory;
     factory.setCallbacks(
@@ -180,7 +179,7 @@ bool DFUDevice::reconnectInDFUMode()
             if (isConnected())
                 return;
             if (kept.serialNumber.empty()) {
-                backend.retain(handle.service);
+                handle.backend->retain(handle.service);
                 candidates.push_back(handle);
                 return;
             }
@@ -194,7 +193,7 @@ bool DFUDevice::reconnectInDFUMode()
     if (candidates.size() == 1)
         USBDevice::connect(candidates.front());
     for (const USBDeviceOSHandle& candidate : candidates)
-        backend.release(candidate.service);
+        candidate.backend->release(candidate.service);
     return isConnected() && m_mode == 2;
 }
 

@@ -33,19 +33,22 @@ std::string fromCFString(std::u16string_view units)
     return GP::StringUtil::fromUTF<char16_t>(units.data(), units.size());
 }
 
-bool HIDDevice::OSImpl::getHIDDeviceInfo(std::uint32_t service, USBDeviceInfo& info, bool)
+bool HIDDevice::OSImpl::getHIDDeviceInfo(const USBDeviceOSHandle& handle, USBDeviceInfo& info, bool)
 {
-    const auto backend = platform::iokit::sharedUsbBackend();
+    if (!handle.backend)
+        return false;
+    platform::iokit::UsbBackend& backend = *handle.backend;
+    const std::uint32_t service = handle.service;
     {
         std::lock_guard lock(s_csHIDDeviceInfos);
-        keepOnlyServicesOf(*backend);
+        keepOnlyServicesOf(backend);
         const auto it = s_mapHIDDeviceInfos.find(service);
         if (it != s_mapHIDDeviceInfos.end()) {
             info = it->second;
             return true;
         }
     }
-    const auto properties = backend->readHidProperties(service);
+    const auto properties = backend.readHidProperties(service);
     if (!properties)
         return false;
     if (properties->vendorId)
@@ -61,17 +64,18 @@ bool HIDDevice::OSImpl::getHIDDeviceInfo(std::uint32_t service, USBDeviceInfo& i
     if (properties->serialNumber)
         info.serialNumber = fromCFString(*properties->serialNumber);
     std::lock_guard lock(s_csHIDDeviceInfos);
-    keepOnlyServicesOf(*backend);
+    keepOnlyServicesOf(backend);
     s_mapHIDDeviceInfos[service] = info;
     return true;
 }
 
-void HIDDevice::OSImpl::forget(std::uint32_t service)
+void HIDDevice::OSImpl::forget(const USBDeviceOSHandle& handle)
 {
-    const auto backend = platform::iokit::sharedUsbBackend();
+    if (!handle.backend)
+        return;
     std::lock_guard lock(s_csHIDDeviceInfos);
-    keepOnlyServicesOf(*backend);
-    s_mapHIDDeviceInfos.erase(service);
+    keepOnlyServicesOf(*handle.backend);
+    s_mapHIDDeviceInfos.erase(handle.service);
 }
 
 } // namespace Qor::HDK2

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hardware/USBDeviceInfo.h"
+#include "hardware/USBDeviceOSHandle.h"
 
 #include <cstdint>
 #include <map>
@@ -21,9 +22,9 @@ public:
     public:
         /// The identity of a HID service from its properties (strings always; the flag is
         /// ignored), served from the cache after the first read. False without properties.
-        static bool getHIDDeviceInfo(std::uint32_t service, USBDeviceInfo& info, bool withStrings);
+        static bool getHIDDeviceInfo(const USBDeviceOSHandle& handle, USBDeviceInfo& info, bool withStrings);
         /// Forgets a service's cached identity.
-        static void forget(std::uint32_t service);
+        static void forget(const USBDeviceOSHandle& handle);
     };
 };
 

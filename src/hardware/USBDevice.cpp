@@ -11,7 +11,7 @@ USBDevice::~USBDevice() = default;
 bool USBDevice::connect(const USBDeviceOSHandle& handle)
 {
     std::lock_guard lock(m_pImpl->mutex());
-    m_connected = m_pImpl->connect(handle.service);
+    m_connected = m_pImpl->connect(handle);
     if (!m_connected) {
         // Keep no half of an old connection: requests would still reach the old device
         // while the flag says disconnected.
@@ -62,7 +62,7 @@ USBDevice::Status USBDevice::controlTransfer(Request& request)
 
 bool USBDevice::getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info, bool withStrings)
 {
-    const auto interface = OSImpl::getUSBDeviceInterfaceFor(handle.service);
+    const auto interface = OSImpl::getUSBDeviceInterfaceFor(handle);
     if (!interface)
         return false;
     return OSImpl::getDeviceInfo(interface.get(), info, withStrings);

@@ -48,7 +48,7 @@ bool USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(const USBDeviceOSHandl
     case eUSBDeviceTypeUSB:
     case eUSBDeviceTypeVendor: return USBDevice::getDeviceInfoForOSHandle(handle, info, withStrings);
     case eUSBDeviceTypeFX2: return FX2Device::getDeviceInfoForOSHandle(handle, info, withStrings);
-    case eUSBDeviceTypeHID: return HIDDevice::OSImpl::getHIDDeviceInfo(handle.service, info, withStrings);
+    case eUSBDeviceTypeHID: return HIDDevice::OSImpl::getHIDDeviceInfo(handle, info, withStrings);
     }
     return false;
 }

@@ -81,7 +81,7 @@ void USBDeviceFactory::OSImpl::onDeviceAdded(ServiceId service)
         return;
     entry->second = true;
     if (m_owner.m_found)
-        m_owner.m_found(USBDeviceOSHandle{service}, *m_filter);
+        m_owner.m_found(USBDeviceOSHandle{service, m_pBackend}, *m_filter);
 }
 
 void USBDeviceFactory::OSImpl::onDeviceRemoved(ServiceId service)
@@ -91,10 +91,10 @@ void USBDeviceFactory::OSImpl::onDeviceRemoved(ServiceId service)
         const bool reported = it->second;
         m_services.erase(it);
         if (reported && m_owner.m_removed)
-            m_owner.m_removed(USBDeviceOSHandle{service}, *m_filter);
+            m_owner.m_removed(USBDeviceOSHandle{service, m_pBackend}, *m_filter);
         m_pBackend->release(service);
     }
-    HIDDevice::OSImpl::forget(service);
+    HIDDevice::OSImpl::forget({service, m_pBackend});
 }
 
 bool USBDeviceFactory::OSImpl::matchesByHost(ServiceId service) const
@@ -116,8 +116,8 @@ bool USBDeviceFactory::OSImpl::matchesBySoftware(ServiceId service) const
             info.productId = ids->productId;
         }
         break;
-    case eUSBDeviceTypeFX2: FX2Device::getDeviceInfoForOSHandle({service}, info, false); break;
-    case eUSBDeviceTypeHID: HIDDevice::OSImpl::getHIDDeviceInfo(service, info, false); break;
+    case eUSBDeviceTypeFX2: FX2Device::getDeviceInfoForOSHandle({service, m_pBackend}, info, false); break;
+    case eUSBDeviceTypeHID: HIDDevice::OSImpl::getHIDDeviceInfo({service, m_pBackend}, info, false); break;
     default: return false;
     }
     if (m_filter->vendorId != 0 && m_filter->vendorId != info.vendorId)

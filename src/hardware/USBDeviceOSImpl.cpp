@@ -20,17 +20,16 @@ std::string toUtf8(const std::u16string& units) { return GP::StringUtil::fromUTF
 
 USBDevice::OSImpl::~OSImpl() { disconnect(); }
 
-bool USBDevice::OSImpl::connect(std::uint32_t service)
+bool USBDevice::OSImpl::connect(const USBDeviceOSHandle& handle)
 {
     // The reference is retained on the backend that opened the handle.
-    auto backend = platform::iokit::sharedUsbBackend();
-    auto interface = getUSBDeviceInterfaceFor(*backend, service);
+    auto interface = getUSBDeviceInterfaceFor(handle);
     if (!interface)
         return false;
     disconnect();
-    m_pBackend = std::move(backend);
-    m_pBackend->retain(service);
-    m_service = service;
+    m_pBackend = handle.backend;
+    m_pBackend->retain(handle.service);
+    m_service = handle.service;
     m_pInterface = std::move(interface);
     return true;
 }
@@ -61,20 +60,16 @@ const std::vector<std::uint8_t>& USBDevice::OSImpl::configurationBlock()
     return m_configBlock;
 }
 
-std::unique_ptr<USBDevice::OSImpl::Interface> USBDevice::OSImpl::getUSBDeviceInterfaceFor(std::uint32_t service)
+std::unique_ptr<USBDevice::OSImpl::Interface> USBDevice::OSImpl::getUSBDeviceInterfaceFor(const USBDeviceOSHandle& handle)
 {
-    return getUSBDeviceInterfaceFor(*platform::iokit::sharedUsbBackend(), service);
-}
-
-std::unique_ptr<USBDevice::OSImpl::Interface>
-USBDevice::OSImpl::getUSBDeviceInterfaceFor(platform::iokit::UsbBackend& backend, std::uint32_t service)
-{
+    if (!handle.backend)
+        return nullptr;
     platform::iokit::IOReturn status = platform::iokit::kIOReturnSuccess;
-    auto interface = backend.open(service, status);
+    auto interface = handle.backend->open(handle.service, status);
     if (!interface) {
         std::printf("Couldn't create a USB device interface (%08x)\n", status);
         if (status == platform::iokit::kIOReturnNotPrivileged)
-            if (const auto ids = backend.readDeviceIds(service))
+            if (const auto ids = handle.backend->readDeviceIds(handle.service))
                 OpenDeniedReport::report(*ids);
         return nullptr;
     }

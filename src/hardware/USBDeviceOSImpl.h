@@ -24,8 +24,9 @@ public:
     OSImpl(const OSImpl&) = delete;
     OSImpl& operator=(const OSImpl&) = delete;
 
-    /// Opens the service and, on success, holds it in place of any previous one.
-    virtual bool connect(std::uint32_t service);
+    /// Opens the handle's service on the handle's host and, on success, holds it in place of
+    /// any previous one.
+    virtual bool connect(const USBDeviceOSHandle& handle);
     virtual void disconnect();
     /// Identity with strings from the open device.
     virtual bool getDeviceInfo(USBDeviceInfo& info) const;
@@ -38,9 +39,8 @@ public:
     /// Configuration block 0 of the open device, read once per connection; empty when none.
     const std::vector<std::uint8_t>& configurationBlock();
 
-    static std::unique_ptr<Interface> getUSBDeviceInterfaceFor(std::uint32_t service);
-    static std::unique_ptr<Interface> getUSBDeviceInterfaceFor(platform::iokit::UsbBackend& backend,
-                                                               std::uint32_t service);
+    /// Opens the handle's service on its host; null without a host.
+    static std::unique_ptr<Interface> getUSBDeviceInterfaceFor(const USBDeviceOSHandle& handle);
     static bool getDeviceInfo(Interface* interface, USBDeviceInfo& info, bool withStrings);
     static bool getDescriptorString(Interface& interface, std::uint8_t index, std::u16string& text);
     /// Sends one request on an open device with a finite time-out.

@@ -109,7 +109,8 @@ void VessaUpdaterUpgradeLogic::flashFirmwares(UpdateResult& result)
     std::int32_t code = -1;
     const FW::DeviceFW* row = FW::findDeviceFW(m_device.getInfo().productId);
     if (m_device.isConnected() && m_device.getMode() == 2 && row != nullptr) {
-        if (FW::s_bPlaceholderImages && !platform::iokit::usbBackend().acceptsPlaceholderFirmware()) {
+        const auto& backend = m_device.getHandle().backend;
+        if (FW::s_bPlaceholderImages && !(backend && backend->acceptsPlaceholderFirmware())) {
             std::fprintf(stderr, "Firmware update refused: this build carries placeholder firmware images, which "
                                  "are never sent to a real keyboard (build with QOR_FIRMWARE_DIR)\n");
             m_device.returnToAPPMode();

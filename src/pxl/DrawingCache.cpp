@@ -3,6 +3,7 @@
 #include "pxl/ManagerContainer.h"
 #include "pxl/Pane.h"
 #include "pxl/StyleLookup.h"
+#include "pxl/StyleProperties.h"
 #include "pxl/Widget.h"
 #include "pxl/WidgetAlignment.h"
 
@@ -15,27 +16,24 @@ namespace Qor::PXL {
 
 namespace {
 
-qor::symbol sym(const char* text)
-{
-    return qor::symbol(std::string(text));
-}
-
-struct DrawingNames {
-    qor::symbol font = sym("font");
-    qor::symbol horizontalAlignment = sym("horizontal-alignment");
-    qor::symbol verticalAlignment = sym("vertical-alignment");
-    qor::symbol picture = sym("picture");
-    qor::symbol animationIndex = sym("animation-index");
-    qor::symbol dyeMaskPicture = sym("dye-mask-picture");
-    qor::symbol dyeMaskAnimationIndex = sym("dye-mask-animation-index");
-    qor::symbol pictureDisplacement = sym("picture-displacement");
-    qor::symbol textDisplacement = sym("text-displacement");
-    qor::symbol pictureIncludesMargin = sym("picture-includes-margin");
+/// The colour property of each role, and its "-palette" twin, in role order.
+struct RoleNames {
+    qor::symbol color;
+    qor::symbol palette;
 };
 
-const DrawingNames& names()
+const std::array<RoleNames, DrawingCache::eRoleCount>& roleNames()
 {
-    static const DrawingNames s_names;
+    namespace p = properties;
+    static const std::array<RoleNames, DrawingCache::eRoleCount> s_names{{
+        {p::backgroundColor, p::backgroundColorPalette},
+        {p::selectionBackgroundColor, p::selectionBackgroundColorPalette},
+        {p::foregroundColor, p::foregroundColorPalette},
+        {p::selectionForegroundColor, p::selectionForegroundColorPalette},
+        {p::dyeColor, p::dyeColorPalette},
+        {p::backgroundBorderColor, p::backgroundBorderColorPalette},
+        {p::foregroundBorderColor, p::foregroundBorderColorPalette},
+    }};
     return s_names;
 }
 
@@ -86,24 +84,12 @@ const qor::symbol& paletteColorName(std::int32_t palette, unsigned long index)
     if (it == s_names.end()) {
         char text[64];
         std::snprintf(text, sizeof text, "palette%d-color%lu", int(palette), index);
-        it = s_names.emplace(key, sym(text)).first;
+        it = s_names.emplace(key, qor::symbol(std::string(text))).first;
     }
     return it->second;
 }
 
 } // namespace
-
-const std::array<qor::symbol, DrawingCache::eRoleCount> DrawingCache::s_ColorTags{
-    sym("background-color"), sym("selection-background-color"), sym("foreground-color"),
-    sym("selection-foreground-color"), sym("dye-color"), sym("background-border-color"),
-    sym("foreground-border-color"),
-};
-
-const std::array<qor::symbol, DrawingCache::eRoleCount> DrawingCache::s_ColorPaletteTags{
-    sym("background-color-palette"), sym("selection-background-color-palette"), sym("foreground-color-palette"),
-    sym("selection-foreground-color-palette"), sym("dye-color-palette"), sym("background-border-color-palette"),
-    sym("foreground-border-color-palette"),
-};
 
 DrawingCache::DrawingCache(const Widget& widget, ManagerContainer& container)
     : m_pWidget(&widget), m_pDefaultFont(container.getFont(ManagerContainer::getDefaultFontData()))
@@ -116,21 +102,21 @@ void DrawingCache::rebuildCache()
 {
     const StyleLookup& lookup = StyleLookup::get();
     const auto rules = [&](const qor::symbol& name) { return lookup.collectPropertyRules(*m_pWidget, name); };
-    const DrawingNames& n = names();
+    namespace p = properties;
     for (std::size_t role = 0; role < eRoleCount; ++role) {
-        refill(m_colors[role], rules(s_ColorTags[role]));
-        refill(m_palettes[role], rules(s_ColorPaletteTags[role]));
+        refill(m_colors[role], rules(roleNames()[role].color));
+        refill(m_palettes[role], rules(roleNames()[role].palette));
     }
-    refill(m_fonts, rules(n.font));
-    refillAlignment(m_horizontalAlignments, rules(n.horizontalAlignment), getHorizontalAlignment);
-    refillAlignment(m_verticalAlignments, rules(n.verticalAlignment), getVerticalAlignment);
-    refill(m_pictures, rules(n.picture));
-    refill(m_animationIndices, rules(n.animationIndex));
-    refill(m_dyeMasks, rules(n.dyeMaskPicture));
-    refill(m_dyeMaskAnimationIndices, rules(n.dyeMaskAnimationIndex));
-    refill(m_pictureDisplacements, rules(n.pictureDisplacement));
-    refill(m_textDisplacements, rules(n.textDisplacement));
-    refillBool(m_pictureIncludesMargin, rules(n.pictureIncludesMargin));
+    refill(m_fonts, rules(p::font));
+    refillAlignment(m_horizontalAlignments, rules(p::horizontalAlignment), getHorizontalAlignment);
+    refillAlignment(m_verticalAlignments, rules(p::verticalAlignment), getVerticalAlignment);
+    refill(m_pictures, rules(p::picture));
+    refill(m_animationIndices, rules(p::animationIndex));
+    refill(m_dyeMasks, rules(p::dyeMaskPicture));
+    refill(m_dyeMaskAnimationIndices, rules(p::dyeMaskAnimationIndex));
+    refill(m_pictureDisplacements, rules(p::pictureDisplacement));
+    refill(m_textDisplacements, rules(p::textDisplacement));
+    refillBool(m_pictureIncludesMargin, rules(p::pictureIncludesMargin));
 }
 
 template <class T>

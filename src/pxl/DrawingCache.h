@@ -32,10 +32,6 @@ public:
         eForegroundBorder = 6,
         eRoleCount = 7,
     };
-    /// The colour property of each role, and its "-palette" twin.
-    static const std::array<qor::symbol, eRoleCount> s_ColorTags;
-    static const std::array<qor::symbol, eRoleCount> s_ColorPaletteTags;
-
     template <class T>
     struct Entry {
         StateSelector states;
@@ -68,6 +64,19 @@ public:
     [[nodiscard]] const Widget& getWidget() const { return *m_pWidget; }
     [[nodiscard]] const UIA::Font* getDefaultFont() const { return m_pDefaultFont; }
 
+    /// The lists, in the state order of the rules they came from.
+    [[nodiscard]] const List<const UIA::Font*>& getFonts() const { return m_fonts; }
+    [[nodiscard]] const List<std::int32_t>& getHorizontalAlignments() const { return m_horizontalAlignments; }
+    [[nodiscard]] const List<std::int32_t>& getVerticalAlignments() const { return m_verticalAlignments; }
+    [[nodiscard]] const List<LazyPicture>& getPictures() const { return m_pictures; }
+    [[nodiscard]] const List<std::int32_t>& getAnimationIndices() const { return m_animationIndices; }
+    [[nodiscard]] const List<LazyPicture>& getDyeMasks() const { return m_dyeMasks; }
+    [[nodiscard]] const List<std::int32_t>& getDyeMaskAnimationIndices() const { return m_dyeMaskAnimationIndices; }
+    [[nodiscard]] const List<GP::Point>& getPictureDisplacements() const { return m_pictureDisplacements; }
+    [[nodiscard]] const List<GP::Point>& getTextDisplacements() const { return m_textDisplacements; }
+    [[nodiscard]] const List<bool>& getPictureIncludesMargin() const { return m_pictureIncludesMargin; }
+
+private:
     std::array<List<std::uint32_t>, eRoleCount> m_colors;
     std::array<List<std::int32_t>, eRoleCount> m_palettes;
     List<const UIA::Font*> m_fonts;
@@ -81,7 +90,6 @@ public:
     List<GP::Point> m_textDisplacements;
     List<bool> m_pictureIncludesMargin;
 
-private:
     const Widget* m_pWidget = nullptr;
     const UIA::Font* m_pDefaultFont = nullptr;
 };

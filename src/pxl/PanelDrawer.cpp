@@ -28,7 +28,7 @@ const DrawingCache& PanelDrawer::use(const Widget& widget) const
 
 const UIA::Font* PanelDrawer::currentFont(float scale) const
 {
-    const UIA::Font* font = m_pCache->findOr<const UIA::Font*>(m_pCache->m_fonts, nullptr);
+    const UIA::Font* font = m_pCache->findOr<const UIA::Font*>(m_pCache->getFonts(), nullptr);
     if (!font)
         font = m_pCache->getDefaultFont();
     if (font)
@@ -38,13 +38,13 @@ const UIA::Font* PanelDrawer::currentFont(float scale) const
 
 eTextAlignment PanelDrawer::cachedAlignment() const
 {
-    return eTextAlignment(m_pCache->findOr<std::int32_t>(m_pCache->m_horizontalAlignments, eAlignLeft) |
-                          m_pCache->findOr<std::int32_t>(m_pCache->m_verticalAlignments, eAlignCenter));
+    return eTextAlignment(m_pCache->findOr<std::int32_t>(m_pCache->getHorizontalAlignments(), eAlignLeft) |
+                          m_pCache->findOr<std::int32_t>(m_pCache->getVerticalAlignments(), eAlignCenter));
 }
 
 GP::Rect PanelDrawer::pictureRect(const Widget& widget, const GP::Rect& r) const
 {
-    if (m_pCache->findOr(m_pCache->m_pictureIncludesMargin, false))
+    if (m_pCache->findOr(m_pCache->getPictureIncludesMargin(), false))
         return r;
     const Margin& m = widget.getMargin();
     return {r.left + m.left, r.top + m.top, r.right - m.right, r.bottom - m.bottom};
@@ -77,24 +77,24 @@ void PanelDrawer::drawPanelRect(const Widget& widget, const GP::Rect& r, Drawing
     if (role != DrawingCache::eBackground)
         return;
 
-    const LazyPicture lazy = cache.findOr(cache.m_pictures, LazyPicture());
+    const LazyPicture lazy = cache.findOr(cache.getPictures(), LazyPicture());
     const UIA::Picture* picture = lazy.resolve(context.getBackingScaleFactor());
     if (!picture)
         return;
-    const unsigned frame = frameOf(cache.m_animationIndices);
-    const GP::Rect target = displaced(pictureRect(widget, r), cache.findOr(cache.m_pictureDisplacements, GP::Point{}));
+    const unsigned frame = frameOf(cache.getAnimationIndices());
+    const GP::Rect target = displaced(pictureRect(widget, r), cache.findOr(cache.getPictureDisplacements(), GP::Point{}));
     context.drawPictureImpl(target, picture, frame, eCombineCopySource);
 }
 
 void PanelDrawer::drawDyeMask(const Widget& widget, const GP::Rect& r, PaintContext& context) const
 {
     const DrawingCache& cache = use(widget);
-    const LazyPicture* mask = cache.find(cache.m_dyeMasks);
+    const LazyPicture* mask = cache.find(cache.getDyeMasks());
     if (!mask || !mask->resolve(context.getBackingScaleFactor()))
         return;
-    const unsigned frame = frameOf(cache.m_dyeMaskAnimationIndices);
+    const unsigned frame = frameOf(cache.getDyeMaskAnimationIndices());
     const std::uint32_t colour = cache.getColor(DrawingCache::eDye, false, m_colorIndex);
-    const GP::Rect target = displaced(pictureRect(widget, r), cache.findOr(cache.m_pictureDisplacements, GP::Point{}));
+    const GP::Rect target = displaced(pictureRect(widget, r), cache.findOr(cache.getPictureDisplacements(), GP::Point{}));
     context.dyeUsingStretchedAlphaMask(target, colour, *mask, frame);
 }
 
@@ -125,13 +125,13 @@ void PanelDrawer::drawTextItemInRect(const Widget& widget, const std::string& te
     if (!font)
         return;
     const std::string cropped = getCroppedString(scale, text, getMaxTextLength(r, rotation));
-    const GP::Rect target = displaced(r, cache.findOr(cache.m_textDisplacements, GP::Point{}));
+    const GP::Rect target = displaced(r, cache.findOr(cache.getTextDisplacements(), GP::Point{}));
     context.drawText(cropped, target, *font, colour, alignment, rotation);
 }
 
 int PanelDrawer::getMaxTextLength(const GP::Rect& r, eTextRotation rotation) const
 {
-    const GP::Point d = m_pCache ? m_pCache->findOr(m_pCache->m_textDisplacements, GP::Point{}) : GP::Point{};
+    const GP::Point d = m_pCache ? m_pCache->findOr(m_pCache->getTextDisplacements(), GP::Point{}) : GP::Point{};
     switch (rotation) {
     case eTextHorizontal:
         return r.width() - d.x;

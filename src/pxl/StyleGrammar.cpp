@@ -1,5 +1,6 @@
 #include "pxl/StyleGrammar.h"
 
+#include "platform/HexDigit.h"
 #include "pxl/StyleNumberReader.h"
 
 #include <array>
@@ -54,16 +55,6 @@ constexpr auto kCharClasses = [] {
 bool hasClass(char c, std::uint8_t mask) { return (kCharClasses[static_cast<unsigned char>(c)] & mask) != 0; }
 bool isEndOfLineChar(char c) { return c == '\r' || c == '\n'; }
 
-int hexDigit(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::uint32_t clampedPart(std::uint32_t part) { return part > 0xFF ? 0xFF : part; }
 
@@ -834,8 +825,8 @@ bool StyleGrammar::hexColor(It& i, StyleParser2::tPropertyValue& value)
         return false;
     It end = p;
     std::uint32_t word = 0;
-    while (end != m_last && hexDigit(*end) >= 0) {
-        word = word << 4 | static_cast<std::uint32_t>(hexDigit(*end));
+    while (end != m_last && platform::hexDigitValue(*end) >= 0) {
+        word = word << 4 | static_cast<std::uint32_t>(platform::hexDigitValue(*end));
         ++end;
     }
     if (!expect(end != p, p, kHexNumber))

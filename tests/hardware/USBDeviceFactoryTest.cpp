@@ -122,6 +122,36 @@ TEST_F(USBDeviceFactoryTest, CallbacksRunOnTheCallingThreadAndMayConnect)
     EXPECT_EQ(m_bus->retainCount(chosen.getHandle().service), 2u);
 }
 
+TEST_F(USBDeviceFactoryTest, FoundDevicesTalkToTheHostOfTheirSearch)
+{
+    const std::uint32_t service = m_bus->attach(device(DB::QorVendorID, 0x1740, u"A"));
+    std::vector<USBDeviceOSHandle> found;
+    USBDeviceFactory factory;
+    factory.setCallbacks([&](const USBDeviceOSHandle& handle, const USBDeviceFilter&) { found.push_back(handle); },
+                         {});
+    ASSERT_TRUE(factory.initWithDeviceFilter(DB::Vessa49DFU, false));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].backend, m_bus);
+
+    // Another host in force now, whose service of the same number is another keyboard.
+    const auto other = SimBus::create();
+    const ScopedUsbBackend installed(other);
+    ASSERT_EQ(other->attach(device(DB::QorVendorID, 0x1740, u"OTHER")), service);
+    const auto retainedHere = m_bus->retainCount(service);
+    const auto retainedThere = other->retainCount(service);
+
+    USBDeviceInfo info;
+    ASSERT_TRUE(DB::Vessa49DFU.getDeviceInfoForOSHandle(found[0], info, true));
+    EXPECT_EQ(info.serialNumber, "A");
+    USBDevice keyboard;
+    ASSERT_TRUE(keyboard.connect(found[0]));
+    EXPECT_EQ(keyboard.getInfo().serialNumber, "A");
+    EXPECT_EQ(m_bus->retainCount(service), retainedHere + 1);
+    EXPECT_EQ(other->retainCount(service), retainedThere);
+    keyboard.disconnect();
+    EXPECT_EQ(m_bus->retainCount(service), retainedHere);
+}
+
 TEST_F(USBDeviceFactoryTest, ListeningReportsEachUnplugAndReplugOnceOnTheStartingThread)
 {
     platform::cf::RunLoop& loop = platform::cf::RunLoop::current();

@@ -65,7 +65,7 @@ TEST(UdevRule, MatchesOnlyTheKeyboardsOfTheTableInBothModes)
 TEST(UdevRule, ItsHeaderSaysHowToInstallIt)
 {
     const std::string text = ruleText();
-    for (const char* command : {"sudo cp build/release/packaging/udev/70-vessa-keyboard.rules /etc/udev/rules.d/",
+    for (const char* command : {"sudo cp build/run/packaging/udev/70-vessa-keyboard.rules /etc/udev/rules.d/",
                                 "sudo udevadm control --reload && sudo udevadm trigger", "plug it in again"})
         EXPECT_NE(text.find(command), std::string::npos) << command;
 }

@@ -3,55 +3,24 @@
 #include "gp/Rect.h"
 #include "uia/resources/Picture.h"
 
-#include <png.h>
+#include "support/PngWriter.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace Qor::PXL::Testing {
 
-/// Writes the picture as an 8-bit RGBA PNG in the test's working folder, to be looked at;
-/// `zoom` repeats every pixel so that small pictures can be seen.
+/// Writes the picture as an 8-bit RGBA PNG under the build's test-image folder, to be looked
+/// at; `zoom` repeats every pixel so that small pictures can be seen.
 inline bool writePng(const UIA::Picture& picture, const std::string& name, int zoom = 4)
 {
-    const int w = picture.getWidth() * zoom;
-    const int h = picture.getHeight() * zoom;
-    if (w <= 0 || h <= 0)
-        return false;
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(std::size_t(w) * 4);
     const std::uint32_t* data = picture.getData();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t c =
-                data[std::size_t(y / zoom) * std::size_t(picture.getWidth()) + std::size_t(x / zoom)];
-            png_byte* p = &row[std::size_t(x) * 4];
-            p[0] = png_byte(c >> 16);
-            p[1] = png_byte(c >> 8);
-            p[2] = png_byte(c);
-            p[3] = png_byte(c >> 24);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    const auto width = std::size_t(picture.getWidth());
+    return testing_support::writeArgbPng(name, picture.getWidth() * zoom, picture.getHeight() * zoom, [&](int x, int y) {
+        return data[std::size_t(y / zoom) * width + std::size_t(x / zoom)];
+    });
 }
 
 /// The word at absolute (x, y), whatever the picture's origin.

@@ -1,6 +1,8 @@
 #include "platform/appkit/ClassRegistry.h"
 
+#include "platform/appkit/InputSystem.h"
 #include "platform/objc/ClassTable.h"
+#include "platform/objc/WindowSystemHooks.h"
 
 namespace platform::appkit::DETAIL {
 namespace {
@@ -34,3 +36,12 @@ const BaseClasses& baseClasses()
 }
 
 } // namespace platform::appkit::DETAIL
+
+// The window system's side of the runtime's hooks.
+namespace platform::objc::hooks {
+
+void registerWindowSystemClasses(ClassTable& table) { appkit::DETAIL::registerAppKitClasses(table); }
+
+void interpretKeyEvents(id client, id event) { appkit::InputSystem::interpretKeyEvent(client, event); }
+
+} // namespace platform::objc::hooks

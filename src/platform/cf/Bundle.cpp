@@ -1,7 +1,7 @@
 #include "platform/cf/Bundle.h"
 
 #include "platform/cf/InfoPlist.h"
-#include "platform/sys/SystemQueries.h"
+#include "platform/cf/Locale.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -138,9 +138,9 @@ std::vector<std::string> preferredLanguages()
         if (!tag.empty() && tag != "C" && tag != "POSIX")
             tags.push_back(std::move(tag));
     };
-    for (std::string& entry : sys::languageVariableEntries())
+    for (std::string& entry : languageVariableEntries())
         add(std::move(entry));
-    add(sys::currentLocaleIdentifier());
+    add(currentLocaleIdentifier());
     return tags;
 }
 

@@ -1,23 +1,16 @@
 // The named base classes that run-time classes subclass. Their methods exist so that
 // overrides by lookup copy a known encoding, respondsToSelector: answers as the frameworks
 // would, and super calls land somewhere. The window-system classes are registered, with
-// their bodies, by the AppKit stand-in (platform/appkit/ClassRegistry.h).
+// their bodies, by the window system through the runtime's hooks (WindowSystemHooks.h).
 
-#include "platform/appkit/ClassRegistry.h"
-#include "platform/appkit/InputSystem.h"
-#include "platform/foundation/NSGeometry.h"
 #include "platform/objc/ClassTable.h"
 #include "platform/objc/Message.h"
+#include "platform/objc/WindowSystemHooks.h"
 
 #include <type_traits>
 
 namespace platform::objc {
 namespace {
-
-using foundation::NSPoint;
-using foundation::NSRect;
-using foundation::NSSize;
-using foundation::NSUInteger;
 
 template <typename R, typename... Args>
 R nothing(id, SEL, Args...)
@@ -55,7 +48,7 @@ void passToNextResponder(id self, SEL cmd, id event)
 // The stand-in's events come one at a time: the argument is the key event itself.
 void interpretKeyEvents(id self, SEL, id event)
 {
-    appkit::InputSystem::interpretKeyEvent(self, event);
+    hooks::interpretKeyEvents(self, event);
 }
 
 void registerResponder(ClassTable& table)
@@ -97,7 +90,7 @@ void registerBuiltInClasses(ClassTable& table)
 {
     registerRootClass(table);
     registerResponder(table);
-    appkit::DETAIL::registerAppKitClasses(table);
+    hooks::registerWindowSystemClasses(table);
     registerFoundationShells(table);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/sys/SystemQueries.h"
 
-#include <cstdlib>
+#include "platform/cf/Locale.h"
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -11,22 +12,6 @@
 
 namespace platform::sys {
 namespace {
-
-std::string envValue(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string firstLocaleVariable()
-{
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        std::string value = envValue(name);
-        if (!value.empty())
-            return value;
-    }
-    return {};
-}
 
 bool readNumber(const std::string& path, std::uint64_t& value)
 {
@@ -117,30 +102,15 @@ std::string hostName()
     return name;
 }
 
-std::vector<std::string> languageVariableEntries()
-{
-    std::vector<std::string> entries;
-    std::istringstream in(envValue("LANGUAGE"));
-    for (std::string entry; std::getline(in, entry, ':');)
-        if (!entry.empty())
-            entries.push_back(entry);
-    return entries;
-}
-
 std::vector<std::string> preferredLanguages()
 {
-    std::vector<std::string> languages = languageVariableEntries();
+    std::vector<std::string> languages = cf::languageVariableEntries();
     if (languages.empty()) {
-        std::string single = firstLocaleVariable();
+        std::string single = cf::currentLocaleIdentifier();
         if (!single.empty())
             languages.push_back(single);
     }
     return languages;
-}
-
-std::string currentLocaleIdentifier()
-{
-    return firstLocaleVariable();
 }
 
 } // namespace platform::sys

@@ -24,12 +24,8 @@ std::string kernelRelease();
 std::string machineName();
 /// gethostname(2).
 std::string hostName();
-/// The entries of LANGUAGE (a colon list) in order, empty ones dropped.
-std::vector<std::string> languageVariableEntries();
 /// The user's languages in order of preference: LANGUAGE (a colon list) when set, else the
-/// first of LC_ALL, LC_MESSAGES, LANG that is set. Empty entries are dropped.
+/// first of LC_ALL, LC_MESSAGES, LANG that is set (cf/Locale.h). Empty entries are dropped.
 std::vector<std::string> preferredLanguages();
-/// The current locale's identifier: the first of LC_ALL, LC_MESSAGES, LANG that is set.
-std::string currentLocaleIdentifier();
 
 } // namespace platform::sys

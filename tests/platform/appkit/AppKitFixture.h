@@ -13,8 +13,9 @@
 #include "platform/keyboard/MacVirtualKeys.h"
 #include "platform/objc/NSObject.h"
 
+#include "support/PngWriter.h"
+
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -93,38 +94,12 @@ objc::Class makeClass(const char* name, const char* superName, Build build)
     return cls;
 }
 
-/// Writes a backing store as an RGBA PNG, for a person to look at.
+/// Writes a backing store as an RGBA PNG, for a person to look at: a relative name under the
+/// build's test-image folder.
 inline bool writePng(const cg::BackingStore& store, const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(store.width()), png_uint_32(store.height()), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<unsigned char> row(std::size_t(store.width()) * 4);
-    for (int y = 0; y < store.height(); ++y) {
-        for (int x = 0; x < store.width(); ++x) {
-            const std::uint32_t p = store.pixel(x, y);
-            row[std::size_t(x) * 4 + 0] = (p >> 16) & 0xFF;
-            row[std::size_t(x) * 4 + 1] = (p >> 8) & 0xFF;
-            row[std::size_t(x) * 4 + 2] = p & 0xFF;
-            row[std::size_t(x) * 4 + 3] = (p >> 24) & 0xFF;
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return true;
+    return testing_support::writeArgbPng(path, store.width(), store.height(),
+                                         [&](int x, int y) { return store.pixel(x, y); });
 }
 
 } // namespace appkit_test
