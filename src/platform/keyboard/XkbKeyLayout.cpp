@@ -103,14 +103,17 @@ std::optional<std::u16string> utf16Of(std::uint32_t c)
     return std::u16string{static_cast<char16_t>(0xD800 + (v >> 10)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
 }
 
+xkb_keycode_t keycodeOf(xkb_keymap* keymap, std::uint32_t vkey)
+{
+    const std::string_view name = MacVirtualKeys::xkbKeyName(vkey);
+    return name.empty() ? XKB_KEYCODE_INVALID : xkb_keymap_key_by_name(keymap, std::string(name).c_str());
+}
+
 } // namespace
 
 std::optional<std::u16string> XkbKeyLayout::translateWithState(std::uint32_t vkey, unsigned state) const
 {
-    const std::string_view name = MacVirtualKeys::xkbKeyName(vkey);
-    if (name.empty())
-        return std::nullopt;
-    const xkb_keycode_t keycode = xkb_keymap_key_by_name(m_keymap.get(), std::string(name).c_str());
+    const xkb_keycode_t keycode = keycodeOf(m_keymap.get(), vkey);
     if (keycode == XKB_KEYCODE_INVALID)
         return std::nullopt;
     struct tStateDeleter {
@@ -129,23 +132,13 @@ std::optional<std::u16string> XkbKeyLayout::translateWithState(std::uint32_t vke
 
 std::optional<std::u16string> XkbKeyLayout::translate(std::uint32_t vkey) const
 {
-    const std::string_view name = MacVirtualKeys::xkbKeyName(vkey);
-    if (name.empty())
-        return std::nullopt;
-    const xkb_keycode_t keycode = xkb_keymap_key_by_name(m_keymap.get(), std::string(name).c_str());
+    const xkb_keycode_t keycode = keycodeOf(m_keymap.get(), vkey);
     if (keycode == XKB_KEYCODE_INVALID)
         return std::nullopt;
     const xkb_keysym_t* syms = nullptr;
     if (xkb_keymap_key_get_syms_by_level(m_keymap.get(), keycode, 0, 0, &syms) != 1)
         return std::nullopt;
-    // Dead keys and function keys have no character.
-    const std::uint32_t c = xkb_keysym_to_utf32(syms[0]);
-    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return std::nullopt;
-    if (c < 0x10000)
-        return std::u16string(1, static_cast<char16_t>(c));
-    const std::uint32_t v = c - 0x10000;
-    return std::u16string{static_cast<char16_t>(0xD800 + (v >> 10)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+    return utf16Of(xkb_keysym_to_utf32(syms[0]));
 }
 
 } // namespace platform::keyboard
