@@ -22,6 +22,8 @@ std::string versionText(unsigned major, unsigned minor, unsigned patch)
     return GP::DETAIL::FormatApply<char>::apply(boost::format("%d.%d.%d"), major, minor, patch);
 }
 
+thread_local bool t_bOnWorker = false;
+
 bool joinedWithin500ms(boost::thread& worker)
 {
     return worker.try_join_until(boost::chrono::steady_clock::now() + boost::chrono::milliseconds(500));
@@ -106,6 +108,10 @@ bool VessaUpdaterUpgradeLogic::performUpdate(UpdateResult& result)
 
 void VessaUpdaterUpgradeLogic::flashFirmwares(UpdateResult& result)
 {
+    struct tOnWorker {
+        tOnWorker() { t_bOnWorker = true; }
+        ~tOnWorker() { t_bOnWorker = false; }
+    } onWorker;
     std::int32_t code = -1;
     const FW::DeviceFW* row = FW::findDeviceFW(m_device.getInfo().productId);
     if (m_device.isConnected() && m_device.getMode() == 2 && row != nullptr) {
@@ -164,6 +170,8 @@ bool VessaUpdaterUpgradeLogic::isUpdateRunning()
         return false;
     return !joinedWithin500ms(m_worker);
 }
+
+bool VessaUpdaterUpgradeLogic::isOnWorkerThread() { return t_bOnWorker; }
 
 bool VessaUpdaterUpgradeLogic::isWorkerRunning()
 {

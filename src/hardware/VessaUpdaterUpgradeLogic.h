@@ -45,6 +45,8 @@ public:
     bool isUpdateRunning();
     /// Joins a finished worker; never waits.
     bool isWorkerRunning();
+    /// Whether the calling thread is an update worker (inside flashFirmwares).
+    [[nodiscard]] static bool isOnWorkerThread();
     /// Waits up to 500 ms for the worker; one still running then ends without storing a
     /// result, but only after its whole road, the final wait included.
     void applicationCloseRequest();

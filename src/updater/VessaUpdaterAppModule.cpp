@@ -9,10 +9,13 @@
 
 namespace Qor {
 
+VessaUpdaterAppModule* VessaUpdaterAppModule::s_pAssertionWaiter = nullptr;
+
 VessaUpdaterAppModule::VessaUpdaterAppModule() = default;
 
 VessaUpdaterAppModule::~VessaUpdaterAppModule()
 {
+    restoreTerminationHandler();
     // The application holds a reference to the configuration: it goes first.
     destroyApplication();
     freeLogicAndConfig();
@@ -42,6 +45,14 @@ bool VessaUpdaterAppModule::init()
     static_cast<void>(PXL::Lib::init());
     PXL::Lib::setSearchSkinDirectory(true);
 
+    // A failed assertion ends the process without static destructors, but a keyboard must
+    // not be left half-written by it: the worker finishes its road first.
+    if (s_pAssertionWaiter == nullptr) {
+        m_previousTerminationHandler = GP::Assertion::s_TerminationHandler;
+        GP::Assertion::s_TerminationHandler = &VessaUpdaterAppModule::onAssertionTermination;
+        s_pAssertionWaiter = this;
+    }
+
     m_pConfig.reset(); // its callbacks point at the logic replaced next
     m_pUpgradeLogic = std::make_unique<VessaUpdaterUpgradeLogic>();
     m_pConfig = makeConfig(*m_pUpgradeLogic);
@@ -57,11 +68,8 @@ bool VessaUpdaterAppModule::init()
 void VessaUpdaterAppModule::deInit(bool)
 {
     // The worker drives the logic and writes into the wizard: neither may go before it ends.
-    // Its remaining work after a close request is bounded (the rest of the download, the
-    // manifestation, the return to normal mode and the keyboard's time to come back), so the
-    // wait is too.
-    while (m_pUpgradeLogic && m_pUpgradeLogic->isUpdateRunning()) {
-    }
+    waitForUpdateWorker();
+    restoreTerminationHandler();
     destroyApplication();
     freeLogicAndConfig();
     PXL::Lib::deInit();
@@ -83,6 +91,36 @@ void VessaUpdaterAppModule::requestUpdateStop()
 bool VessaUpdaterAppModule::wasKeyboardUpdated() const
 {
     return m_pUpgradeLogic && m_pUpgradeLogic->wasKeyboardUpdated();
+}
+
+void VessaUpdaterAppModule::waitForUpdateWorker()
+{
+    // Its remaining work after a close request is bounded (the rest of the download, the
+    // manifestation, the return to normal mode and the keyboard's time to come back), so the
+    // wait is too.
+    while (m_pUpgradeLogic && m_pUpgradeLogic->isUpdateRunning()) {
+    }
+}
+
+void VessaUpdaterAppModule::restoreTerminationHandler()
+{
+    if (s_pAssertionWaiter != this)
+        return;
+    GP::Assertion::s_TerminationHandler = m_previousTerminationHandler;
+    m_previousTerminationHandler = nullptr;
+    s_pAssertionWaiter = nullptr;
+}
+
+void VessaUpdaterAppModule::onAssertionTermination()
+{
+    VessaUpdaterAppModule* const module = s_pAssertionWaiter;
+    if (module == nullptr)
+        return;
+    // The worker cannot wait for itself: failing there, the process ends at once.
+    if (!VessaUpdaterUpgradeLogic::isOnWorkerThread())
+        module->waitForUpdateWorker();
+    if (module->m_previousTerminationHandler != nullptr)
+        module->m_previousTerminationHandler();
 }
 
 void VessaUpdaterAppModule::freeLogicAndConfig()

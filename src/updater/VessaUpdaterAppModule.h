@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gp/Assertion.h"
 #include "uia/AppModule.h"
 
 #include <cstdint>
@@ -25,7 +26,8 @@ public:
     ~VessaUpdaterAppModule() override;
 
     /// Starts the libraries (their results are not checked), makes the logic and the
-    /// configuration, and answers whether the updater application started.
+    /// configuration, and answers whether the updater application started. Until deInit, a
+    /// failed assertion waits for a running update worker before the process ends.
     bool init() override;
     /// Waits for a running update worker, then frees the application, the configuration and
     /// the logic, and stops the libraries.
@@ -47,6 +49,14 @@ public:
 
 private:
     void freeLogicAndConfig();
+    /// Returns once no update worker runs; the worker's remaining road is bounded.
+    void waitForUpdateWorker();
+    void restoreTerminationHandler();
+    static void onAssertionTermination();
+
+    /// The module whose worker a failed assertion waits for; one at a time.
+    static VessaUpdaterAppModule* s_pAssertionWaiter;
+    GP::Assertion::Handler m_previousTerminationHandler = nullptr;
 
     std::unique_ptr<VessaUpdaterUpgradeLogic> m_pUpgradeLogic;
     std::unique_ptr<FirmwareUpdaterConfig> m_pConfig;

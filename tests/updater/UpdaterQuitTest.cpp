@@ -1,5 +1,6 @@
 #include "UpdaterFixture.h"
 
+#include "gp/Assertion.h"
 #include "gp/Message.h"
 #include "updater/FirmwareUpdaterApp.h"
 
@@ -209,6 +210,47 @@ INSTANTIATE_TEST_SUITE_P(
                     tNoQuestionRow{"AfterByTheCloseButton", true, eQuitPath::CloseButton},
                     tNoQuestionRow{"AfterByATerminateRequest", true, eQuitPath::TerminateRequest}),
     [](const testing::TestParamInfo<tNoQuestionRow>& info) { return std::string(info.param.name); });
+
+int g_iPreviousHandlerCalls = 0;
+void previousTerminationHandler() { ++g_iPreviousHandlerCalls; }
+
+TEST_F(UpdaterQuitTest, AFailedAssertionWaitsForTheWorkersWholeRoadThenEnds)
+{
+    using Qor::GP::Assertion;
+    g_iPreviousHandlerCalls = 0;
+    Assertion::s_TerminationHandler = &previousTerminationHandler;
+    // The worker stops in the keyboard's time to come back, after the whole image.
+    m_clock.setHold(true);
+    ASSERT_NO_FATAL_FAILURE(startHeldUpdate());
+    openGate();
+    ASSERT_TRUE(m_clock.waitForHeld(1));
+    ASSERT_TRUE(m_module->isUpdateWorkerRunning());
+
+    // What a failed assertion on the main thread calls before the process ends.
+    std::atomic<bool> asserting{false};
+    std::thread releaser([&] {
+        asserting.wait(false);
+        m_clock.setHold(false);
+    });
+    asserting.store(true);
+    asserting.notify_one();
+    ASSERT_NE(Assertion::s_TerminationHandler, nullptr);
+    Assertion::s_TerminationHandler();
+    const bool runningAtReturn = m_module->isUpdateWorkerRunning();
+    releaser.join();
+    EXPECT_FALSE(runningAtReturn);
+    EXPECT_EQ(g_iPreviousHandlerCalls, 1);
+    EXPECT_TRUE(m_module->wasKeyboardUpdated());
+    EXPECT_EQ(m_pKeyboard->receivedImage(), m_expectedImage);
+
+    // With no worker it returns at once; after the quit the previous handler is back.
+    Assertion::s_TerminationHandler();
+    EXPECT_EQ(g_iPreviousHandlerCalls, 2);
+    quitCommand();
+    EXPECT_TRUE(serveUntil([&] { return !isRunning(); }));
+    EXPECT_EQ(Assertion::s_TerminationHandler, &previousTerminationHandler);
+    Assertion::s_TerminationHandler = nullptr;
+}
 
 } // namespace
 } // namespace updater_test
