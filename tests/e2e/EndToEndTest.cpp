@@ -125,10 +125,7 @@ TEST_P(QuitDuringAnUpdate, SigpipeChangesNothing)
 {
     ASSERT_TRUE(startWriting()) << session.standardError();
     session.signal(SIGPIPE);
-    ASSERT_LOOK(session, PageLook::Success, kUpdate);
-    session.click(rightButtonX, slotY);
-    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
-    expectUpdated(session);
+    expectSuccessThenFinish(session);
 }
 
 TEST_P(QuitDuringAnUpdate, NoKeepsTheUpdateGoingToItsSuccessPage)
@@ -138,10 +135,7 @@ TEST_P(QuitDuringAnUpdate, NoKeepsTheUpdateGoingToItsSuccessPage)
     session.pressKey(XK_Return); // the default answer is No
     ASSERT_TRUE(waitForQuestionGone()) << "the question stays";
     EXPECT_TRUE(session.running());
-    ASSERT_LOOK(session, PageLook::Success, kUpdate);
-    session.click(rightButtonX, slotY);
-    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
-    expectUpdated(session);
+    expectSuccessThenFinish(session);
 }
 
 // The question belongs to its window: a modal dialog over it, which the window manager keeps
@@ -156,10 +150,7 @@ TEST_P(QuitDuringAnUpdate, TheQuestionIsAModalDialogOfTheWindowAndItsCloseAnswer
     ASSERT_TRUE(session.requestClose(question));
     ASSERT_TRUE(waitForQuestionGone()) << "the question stays";
     EXPECT_TRUE(session.running());
-    ASSERT_LOOK(session, PageLook::Success, kUpdate);
-    session.click(rightButtonX, slotY);
-    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
-    expectUpdated(session);
+    expectSuccessThenFinish(session);
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitDuringAnUpdate, kDesktops, desktopName);
@@ -179,10 +170,7 @@ TEST(EndToEnd, ASlowSwitchShowsRetryAndRetryUpdates)
         writing = session.waitForLook(PageLook::Updating, 10s);
     }
     ASSERT_TRUE(writing) << session.standardError();
-    ASSERT_LOOK(session, PageLook::Success, kUpdate);
-    session.click(rightButtonX, slotY);
-    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
-    expectUpdated(session);
+    expectSuccessThenFinish(session);
 }
 
 // A keyboard left in update mode (an earlier update cut short) is offered the update, with no
@@ -195,10 +183,7 @@ TEST(EndToEnd, AKeyboardAlreadyInUpdateModeIsOfferedTheUpdateAndComesBack)
     EXPECT_TRUE(session.screenshot("update-available"));
     session.click(rightButtonX, slotY);
     ASSERT_LOOK(session, PageLook::Updating, kSwitch);
-    ASSERT_LOOK(session, PageLook::Success, kUpdate);
-    session.click(rightButtonX, slotY);
-    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
-    expectUpdated(session);
+    expectSuccessThenFinish(session);
 }
 
 TEST(EndToEnd, AKeyboardPluggedInLaterIsFoundByRescan)

@@ -117,3 +117,17 @@ inline bool quitBy(UpdaterSession& session, QuitWay way)
         ASSERT_TRUE((session).start());                                                                      \
         ASSERT_NE((session).waitForWindow(::e2e::kStart), 0u) << (session).standardError();                  \
     } while (false)
+
+namespace e2e {
+
+/// The update ends on its success page; FINISH ends the program with status 0 and the keyboard
+/// written and back in normal mode.
+inline void expectSuccessThenFinish(UpdaterSession& session)
+{
+    ASSERT_LOOK(session, PageLook::Success, kUpdate);
+    session.click(Probe::rightButtonX, Probe::slotY);
+    EXPECT_EQ(session.waitForExit(kExit), 0) << session.standardError();
+    expectUpdated(session);
+}
+
+} // namespace e2e

@@ -113,12 +113,7 @@ TEST_F(X11Window, CtrlQOnTheRealKeyboardReachesTheQuitKeyEquivalent)
     installMainMenu();
     objc::StrongRef window = showWindow({{200, 200}, {160, 120}});
     const unsigned long xid = backend().xWindow(Window::windowNumber(window.get()));
-    ASSERT_TRUE(pumpUntil([&] {
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(m_user, &focus, &revert);
-        return focus == xid;
-    })) << "the backend gives the key window the focus itself";
+    ASSERT_TRUE(pumpUntilFocused(xid)) << "the backend gives the key window the focus itself";
     trace().clear();
     key("LCTL", true);
     key("AD01", true);

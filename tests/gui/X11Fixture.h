@@ -140,6 +140,17 @@ public:
         return xid && XGetWindowAttributes(m_user, xid, &attributes) && attributes.map_state == IsViewable;
     }
 
+    /// Pumps until the X server gives the keyboard focus to the X window.
+    bool pumpUntilFocused(unsigned long xid)
+    {
+        return pumpUntil([&] {
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_user, &focus, &revert);
+            return focus == xid;
+        });
+    }
+
     /// The root position of a window's top-left pixel.
     void rootOrigin(unsigned long xid, int& x, int& y)
     {

@@ -67,12 +67,7 @@ TEST_F(X11KeyLayoutTest, CtrlOnTheKeyLabelledQSendsTheQuitOnAnAzertyServer)
     installMainMenu();
     objc::StrongRef window = showWindow({{200, 200}, {160, 120}});
     const unsigned long xid = backend().xWindow(Window::windowNumber(window.get()));
-    ASSERT_TRUE(pumpUntil([&] {
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(m_user, &focus, &revert);
-        return focus == xid;
-    }));
+    ASSERT_TRUE(pumpUntilFocused(xid));
     EXPECT_EQ(characters("AD01", 0), "a") << "the key at the US Q is labelled A here";
     trace().clear();
     key("LCTL", true);
